@@ -1,0 +1,17 @@
+#pragma once
+// Moving an unusable store file out of the way without ever deleting it.
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+namespace sf {
+
+// Renames `file` and its -wal and -shm companions to `<file>.corrupt-YYYYMMDD-HHMMSS`
+// (plus `-wal`/`-shm`, so the pair still opens together for inspection), adding `-2`,
+// `-3`... when that name is taken. Returns the new name of `file`, or nothing when
+// the rename failed.
+std::optional<std::filesystem::path> moveStoreFileAside(
+    const std::filesystem::path& file,
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
+} // namespace sf
