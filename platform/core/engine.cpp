@@ -1,0 +1,618 @@
+#include "platform/core/engine.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/builtin_components.hpp"
+#include "platform/core/fields.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/scene_builder.hpp"
+
+namespace sf {
+
+struct Engine::SequenceEntry {
+    Sequence::Handle handle;
+    Component* owner;
+    std::string name;
+    bool running = false;
+    bool dead = false;
+    long long lastRunFrame = -1;
+};
+
+struct Engine::PendingLoad {
+    std::shared_ptr<AsyncLoad> op;
+    std::string file;
+    int buildIndex = -1;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<SceneBuilder> builder;
+    json spec;
+    int stage = 0; // 0 read, 1 build, 2 resolve, 3 ready
+};
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)), random_(options_.seed), assets_(options_.contentDir) {
+    registerBuiltinComponents(*this);
+    scene_ = std::make_unique<Scene>(*this, "Empty");
+}
+
+Engine::~Engine() {
+    // Tear the running scene down with the usual callbacks so components can let go.
+    for (GameObject* r : std::vector<GameObject*>(scene_->roots())) destroy(r);
+    for (GameObject* o : std::vector<GameObject*>(destroyQueue_)) destroyNow(*o);
+    destroyQueue_.clear();
+    for (auto& e : sequences_)
+        if (e->handle) e->handle.destroy();
+}
+
+void Engine::removeModule(EngineModule* module) {
+    modules_.erase(std::remove(modules_.begin(), modules_.end(), module), modules_.end());
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::frame(float unscaledDeltaTime) {
+    advanceClocks(unscaledDeltaTime);
+    stepAsyncLoad();
+    runPhysicsSteps();
+    input_.sample();
+    runStarts();
+    forEachRunning([](Component& c) { c.update(); });
+    resumeSequences();
+    for (auto* m : modules_) m->animate(*this);
+    forEachRunning([](Component& c) { c.lateUpdate(); });
+    guiDraws_.clear();
+    guiClickThisFrame_ = guiClick_;
+    guiClick_.pending = false;
+    forEachRunning([](Component& c) { c.onGUI(); });
+    for (auto* m : modules_) m->render(*this);
+    endOfFrame();
+    for (auto* m : modules_) m->frameEnd(*this);
+}
+
+void Engine::advanceClocks(float dt) {
+    dt = std::max(0.0f, dt);
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    float cut = std::min(dt, time_.maximumDeltaTime);
+    time_.deltaTime = cut * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.smoothDeltaTime = time_.frameCount <= 1 ? time_.deltaTime
+                                                  : time_.smoothDeltaTime * 0.8f + time_.deltaTime * 0.2f;
+}
+
+void Engine::runPhysicsSteps() {
+    const double frameTime = time_.time;
+    const float frameDelta = time_.deltaTime;
+    // The steps catch up with game time; a frame's delta is already cut to
+    // maximumDeltaTime, which bounds how many steps one frame can run.
+    while (time_.fixedTime + time_.fixedDeltaTime <= frameTime + 1e-9) {
+        time_.fixedTime += time_.fixedDeltaTime;
+        time_.inFixedStep = true;
+        time_.time = time_.fixedTime;
+        time_.deltaTime = time_.fixedDeltaTime;
+        runStarts();
+        forEachRunning([](Component& c) { c.fixedUpdate(); });
+        for (auto* m : modules_) m->physicsStep(*this);
+        time_.inFixedStep = false;
+    }
+    time_.time = frameTime;
+    time_.deltaTime = frameDelta;
+}
+
+template <class F> void Engine::forEachRunning(F&& call) {
+    // Iterate over a copy: calls may add, enable or destroy components.
+    snapshot_.assign(components_.begin(), components_.end());
+    for (Component* c : snapshot_)
+        if (c->started_ && c->enabled_ && !c->destroyPending_ && c->object_->activeInHierarchy_) call(*c);
+}
+
+void Engine::runStarts() {
+    // Starting can enable more components; keep going until nothing new is startable.
+    for (int round = 0; round < 8 && !pendingStart_.empty(); ++round) {
+        std::vector<Component*> batch;
+        batch.swap(pendingStart_);
+        bool any = false;
+        for (Component* c : batch) {
+            if (c->started_ || c->destroyPending_) continue;
+            if (!c->enabled_ || !c->object_->activeInHierarchy_) {
+                pendingStart_.push_back(c); // starts when it is next enabled
+                continue;
+            }
+            c->started_ = true;
+            any = true;
+            c->start();
+        }
+        if (!any) break;
+    }
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::componentAdded(Component& c) {
+    GameObject& o = *c.object_;
+    if (!o.live_) return;
+    c.order_ = nextOrder_++;
+    components_.push_back(&c);
+    if (o.activeInHierarchy_) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.awake();
+        }
+        if (c.enabled_ && !c.enableCalled_ && o.activeInHierarchy_ && !c.destroyPending_) {
+            c.enableCalled_ = true;
+            c.onEnable();
+            if (!c.started_) pendingStart_.push_back(&c);
+        }
+    }
+}
+
+void Engine::componentEnabledChanged(Component& c) {
+    GameObject& o = *c.object_;
+    if (!o.live_ || !o.activeInHierarchy_) return;
+    if (c.enabled_ && !c.enableCalled_) {
+        c.enableCalled_ = true;
+        c.onEnable();
+        if (!c.started_) pendingStart_.push_back(&c);
+    } else if (!c.enabled_ && c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.onDisable();
+    }
+}
+
+void Engine::objectActivated(GameObject& o) {
+    o.activeInHierarchy_ = true;
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.destroyPending_) continue;
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.awake();
+        }
+        if (!o.activeInHierarchy_) return; // awake() hid its own object
+        if (c.enabled_ && !c.enableCalled_) {
+            c.enableCalled_ = true;
+            c.onEnable();
+            if (!c.started_) pendingStart_.push_back(&c);
+        }
+    }
+    for (GameObject* child : std::vector<GameObject*>(o.children_))
+        if (child->activeSelf_ && !child->activeInHierarchy_ && !child->destroyPending_ && o.activeInHierarchy_)
+            objectActivated(*child);
+}
+
+void Engine::objectDeactivated(GameObject& o) {
+    o.activeInHierarchy_ = false;
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.enableCalled_) {
+            c.enableCalled_ = false;
+            c.onDisable();
+        }
+        stopSequences(c, {}, true); // a hidden object's sequences end
+    }
+    for (GameObject* child : std::vector<GameObject*>(o.children_))
+        if (child->activeInHierarchy_) objectDeactivated(*child);
+}
+
+// ---------------------------------------------------------------- sequences
+
+void Engine::startSequence(Component& owner, std::string_view name, Sequence sequence) {
+    if (!sequence.valid()) return;
+    if (!owner.object_->live_ || !owner.object_->activeInHierarchy_ || owner.destroyPending_) return;
+    auto entry = std::make_unique<SequenceEntry>();
+    entry->handle = sequence.release();
+    entry->handle.promise().owner = &owner;
+    entry->owner = &owner;
+    entry->name = std::string(name);
+    entry->lastRunFrame = time_.frameCount;
+    SequenceEntry& e = *entry;
+    sequences_.push_back(std::move(entry));
+    runSequence(e); // runs at once, up to its first wait
+}
+
+void Engine::runSequence(SequenceEntry& e) {
+    e.running = true;
+    e.handle.promise().wait = WaitKind::None;
+    e.handle.resume();
+    e.running = false;
+    if (e.dead || e.handle.done()) killSequence(e);
+}
+
+void Engine::killSequence(SequenceEntry& e) {
+    e.dead = true;
+    if (e.running || !e.handle) return; // it is destroyed when it next suspends
+    e.handle.destroy();
+    e.handle = nullptr;
+}
+
+void Engine::stopSequences(Component& owner, std::string_view name, bool all) {
+    for (auto& e : sequences_)
+        if (e->owner == &owner && !e->dead && (all || e->name == name)) killSequence(*e);
+}
+
+int Engine::sequenceCount(const Component& owner, std::string_view name) const {
+    int n = 0;
+    for (auto& e : sequences_)
+        if (e->owner == &owner && !e->dead && e->name == name) ++n;
+    return n;
+}
+
+void Engine::resumeSequences() {
+    sequenceSnapshot_.clear();
+    for (auto& e : sequences_) sequenceSnapshot_.push_back(e.get());
+    for (SequenceEntry* e : sequenceSnapshot_) {
+        if (e->dead || e->running || e->lastRunFrame == time_.frameCount) continue;
+        auto& p = e->handle.promise();
+        bool due = false;
+        switch (p.wait) {
+        case WaitKind::None:
+        case WaitKind::Frame: due = true; break;
+        case WaitKind::GameTime: due = time_.time >= p.until - 1e-9; break;
+        case WaitKind::RealTime: due = time_.unscaledTime >= p.until - 1e-9; break;
+        case WaitKind::AudioTime: due = audioTime() >= p.until - 1e-12; break;
+        case WaitKind::Predicate: due = p.predicate && p.predicate(); break;
+        }
+        if (!due) continue;
+        e->lastRunFrame = time_.frameCount;
+        runSequence(*e);
+    }
+    sweepSequences();
+}
+
+void Engine::sweepSequences() {
+    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                    [](const std::unique_ptr<SequenceEntry>& e) { return e->dead && !e->running; }),
+                     sequences_.end());
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Engine::createObject(std::string name, GameObject* parent) {
+    GameObject* o = scene_->createObject(std::move(name), parent);
+    o->live_ = true;
+    o->refreshActive(parent ? parent->activeInHierarchy_ : true);
+    return o;
+}
+
+namespace {
+void markLive(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
+    for (auto* c : o.children()) markLive(*c, out);
+}
+} // namespace
+
+GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) {
+    Remap remap;
+    std::vector<std::pair<const GameObject*, GameObject*>> made;
+    // Copy the tree first, then the fields, so references inside point into the copy.
+    std::function<GameObject*(const GameObject&, GameObject*)> copyTree = [&](const GameObject& from, GameObject* to) {
+        GameObject* o = scene_->createObject(from.name, to);
+        o->tag = from.tag;
+        o->layer = from.layer;
+        o->activeSelf_ = from.activeSelf_;
+        o->localPosition = from.localPosition;
+        o->localRotation = from.localRotation;
+        o->localScale = from.localScale;
+        remap.objects[&from] = o;
+        made.emplace_back(&from, o);
+        for (auto& c : from.components_) {
+            if (c->destroyPending_) continue;
+            auto copy = ComponentRegistry::global().of(*c).create();
+            copy->enabled_ = c->enabled_;
+            copy->object_ = o;
+            remap.components[c.get()] = copy.get();
+            o->components_.push_back(std::move(copy));
+        }
+        for (auto* child : from.children_)
+            if (!child->destroyPending_) copyTree(*child, o);
+        return o;
+    };
+    GameObject* root = copyTree(original, parent);
+    if (!parent) root->setParent(nullptr);
+    for (auto& [from, to] : made)
+        for (size_t i = 0, j = 0; i < from->components_.size(); ++i) {
+            const Component& src = *from->components_[i];
+            if (src.destroyPending_) continue;
+            const ComponentType& type = ComponentRegistry::global().of(src);
+            for (auto& f : type.fields) f.copy(src, *to->components_[j], remap);
+            ++j;
+        }
+    std::vector<GameObject*> all;
+    markLive(*root, all);
+    for (GameObject* o : all) {
+        o->live_ = true;
+        for (auto& c : o->components_) {
+            c->order_ = nextOrder_++;
+            components_.push_back(c.get());
+        }
+    }
+    root->refreshActive(parent ? parent->activeInHierarchy_ : true);
+    return root;
+}
+
+GameObject* Engine::instantiatePrefab(std::string_view prefabName, Vec3 position, Quat rotation, GameObject* parent) {
+    auto* prefab = assets_.find<Prefab>(prefabName);
+    if (!prefab) {
+        log("no prefab named '" + std::string(prefabName) + "'");
+        return nullptr;
+    }
+    json instance = {{"prefab", std::string(prefabName)}};
+    SceneBuilder builder(*scene_, assets_, prefab->file);
+    size_t before = scene_->objects_.size();
+    try {
+        builder.prepareTree(instance, parent);
+        builder.buildSome(SIZE_MAX);
+        builder.resolve();
+    } catch (const SceneError& e) {
+        log(e.what());
+        // Drop what was made; none of it ever ran.
+        for (size_t i = before; i < scene_->objects_.size(); ++i) {
+            GameObject* o = scene_->objects_[i].get();
+            if (o->parent_ && o->parent_->live_) {
+                auto& sib = o->parent_->children_;
+                sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+            }
+            scene_->removeRoot(o);
+        }
+        scene_->objects_.resize(before);
+        return nullptr;
+    }
+    GameObject* root = builder.tops().front();
+    root->setPosition(position);
+    root->setRotation(rotation);
+    std::vector<GameObject*> all;
+    markLive(*root, all);
+    for (GameObject* o : all) {
+        o->live_ = true;
+        for (auto& c : o->components_) {
+            c->order_ = nextOrder_++;
+            components_.push_back(c.get());
+        }
+    }
+    root->refreshActive(parent ? parent->activeInHierarchy_ : true);
+    return root;
+}
+
+void Engine::destroy(GameObject* object) {
+    if (!object || object->destroyPending_) return;
+    std::vector<GameObject*> all;
+    markLive(*object, all);
+    for (GameObject* o : all) {
+        o->destroyPending_ = true;
+        for (auto& c : o->components_) c->destroyPending_ = true;
+    }
+    destroyQueue_.push_back(object);
+}
+
+void Engine::destroy(Component* component) {
+    if (!component || component->destroyPending_) return;
+    component->destroyPending_ = true;
+    componentDestroyQueue_.push_back(component);
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.onDisable();
+    }
+    stopSequences(c, {}, true);
+    if (c.awoken_) c.onDestroy();
+    components_.erase(std::remove(components_.begin(), components_.end(), &c), components_.end());
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), &c), pendingStart_.end());
+}
+
+void Engine::destroyNow(GameObject& root) {
+    // Callbacks first, for the whole subtree, while every object still exists.
+    if (root.activeInHierarchy_) objectDeactivated(root);
+    std::vector<GameObject*> all;
+    markLive(root, all);
+    for (GameObject* o : all)
+        for (auto& c : o->components_) {
+            stopSequences(*c, {}, true);
+            if (c->awoken_) c->onDestroy();
+        }
+    if (root.parent_) {
+        auto& sib = root.parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &root), sib.end());
+    } else {
+        root.scene_->removeRoot(&root);
+    }
+    std::vector<const Component*> gone;
+    for (GameObject* o : all)
+        for (auto& c : o->components_) gone.push_back(c.get());
+    std::sort(gone.begin(), gone.end());
+    auto isGone = [&](Component* c) { return std::binary_search(gone.begin(), gone.end(), c); };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), isGone), components_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), isGone), pendingStart_.end());
+    sweepSequences();
+    std::vector<const GameObject*> goneObjects(all.begin(), all.end());
+    std::sort(goneObjects.begin(), goneObjects.end());
+    auto& objs = root.scene_->objects_;
+    objs.erase(std::remove_if(objs.begin(), objs.end(),
+                              [&](const std::unique_ptr<GameObject>& o) {
+                                  return std::binary_search(goneObjects.begin(), goneObjects.end(), o.get());
+                              }),
+               objs.end());
+}
+
+void Engine::endOfFrame() {
+    // Destruction requested during this frame (and by destruction callbacks) happens now.
+    for (int round = 0; round < 8 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++round) {
+        std::vector<Component*> comps;
+        comps.swap(componentDestroyQueue_);
+        for (Component* c : comps) {
+            if (c->object_->destroyPending_) continue; // goes with its object
+            destroyComponentNow(*c);
+            auto& list = c->object_->components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
+        }
+        std::vector<GameObject*> objs;
+        objs.swap(destroyQueue_);
+        for (GameObject* o : objs) {
+            // Skip objects already gone with a destroyed ancestor.
+            bool underQueued = false;
+            for (GameObject* other : objs)
+                if (other != o && o->isChildOf(*other)) underQueued = true;
+            if (!underQueued) destroyNow(*o);
+        }
+    }
+    if (pendingScene_) switchScene();
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::loadSceneIndex() {
+    if (sceneIndexLoaded_) return;
+    sceneIndexLoaded_ = true;
+    std::string file = assets_.contentPath("scenes/index.json");
+    try {
+        json index = readJsonFile(file);
+        for (auto& s : index.at("scenes"))
+            sceneFiles_.try_emplace(s.at("index").get<int>(), s.at("file").get<std::string>());
+    } catch (const SceneError& e) {
+        log(e.what());
+    } catch (const json::exception& e) {
+        log(file + ": " + e.what());
+    }
+}
+
+void Engine::registerScene(int buildIndex, std::string file) { sceneFiles_[buildIndex] = std::move(file); }
+
+std::string Engine::sceneFile(int buildIndex) {
+    loadSceneIndex();
+    auto it = sceneFiles_.find(buildIndex);
+    return it == sceneFiles_.end() ? std::string{} : it->second;
+}
+
+std::unique_ptr<Scene> Engine::buildScene(const std::string& file, int buildIndex) {
+    std::string path = file.empty() || file[0] == '/' ? file : assets_.contentPath(file);
+    json spec = readJsonFile(path);
+    auto scene = std::make_unique<Scene>(*this, spec.value("name", file), file, buildIndex);
+    SceneBuilder builder(*scene, assets_, file);
+    builder.prepare(spec);
+    builder.buildSome(SIZE_MAX);
+    builder.resolve();
+    return scene;
+}
+
+bool Engine::loadScene(int buildIndex) {
+    std::string file = sceneFile(buildIndex);
+    if (file.empty()) {
+        log("no scene with build index " + std::to_string(buildIndex));
+        return false;
+    }
+    return loadSceneFile(file, buildIndex);
+}
+
+bool Engine::loadSceneFile(const std::string& file, int buildIndex) {
+    try {
+        pendingScene_ = buildScene(file, buildIndex);
+        return true;
+    } catch (const SceneError& e) {
+        log(e.what());
+        return false;
+    }
+}
+
+std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(int buildIndex) {
+    auto op = std::make_shared<AsyncLoad>();
+    std::string file = sceneFile(buildIndex);
+    if (file.empty()) {
+        log("no scene with build index " + std::to_string(buildIndex));
+        op->failed = true;
+        return op;
+    }
+    if (asyncLoad_) asyncLoad_->op->failed = true; // the newer request wins
+    asyncLoad_ = std::make_unique<PendingLoad>();
+    asyncLoad_->op = op;
+    asyncLoad_->file = file;
+    asyncLoad_->buildIndex = buildIndex;
+    return op;
+}
+
+void Engine::stepAsyncLoad() {
+    if (!asyncLoad_) return;
+    PendingLoad& l = *asyncLoad_;
+    constexpr size_t kObjectsPerFrame = 64;
+    try {
+        switch (l.stage) {
+        case 0: {
+            std::string path = l.file[0] == '/' ? l.file : assets_.contentPath(l.file);
+            l.spec = readJsonFile(path);
+            l.scene = std::make_unique<Scene>(*this, l.spec.value("name", l.file), l.file, l.buildIndex);
+            l.builder = std::make_unique<SceneBuilder>(*l.scene, assets_, l.file);
+            l.builder->prepare(l.spec);
+            l.op->progress = 0.1f;
+            l.stage = 1;
+            break;
+        }
+        case 1:
+            if (l.builder->buildSome(kObjectsPerFrame)) l.stage = 2;
+            l.op->progress = 0.1f + 0.7f * static_cast<float>(l.builder->built()) /
+                                        static_cast<float>(std::max<size_t>(1, l.builder->total()));
+            break;
+        case 2:
+            l.builder->resolve();
+            l.op->progress = 0.9f;
+            l.stage = 3;
+            pendingScene_ = std::move(l.scene); // replaces the running scene at the end of this frame
+            break;
+        default: break;
+        }
+    } catch (const SceneError& e) {
+        log(e.what());
+        l.op->failed = true;
+        asyncLoad_.reset();
+    }
+}
+
+void Engine::activatePendingScene() {
+    if (pendingScene_) switchScene();
+}
+
+void Engine::switchScene() {
+    std::unique_ptr<Scene> next = std::move(pendingScene_);
+    std::shared_ptr<AsyncLoad> op;
+    if (asyncLoad_ && asyncLoad_->stage == 3) {
+        op = asyncLoad_->op;
+        asyncLoad_.reset();
+    }
+    // The old scene goes with all its callbacks.
+    for (GameObject* r : std::vector<GameObject*>(scene_->roots())) destroy(r);
+    for (GameObject* o : std::vector<GameObject*>(destroyQueue_)) destroyNow(*o);
+    destroyQueue_.clear();
+    scene_ = std::move(next);
+    time_.levelLoadTime = time_.time;
+    // Every object of the new scene is created before any of them awakes; then the
+    // active ones awake in file order.
+    std::vector<GameObject*> all;
+    for (GameObject* r : scene_->roots()) markLive(*r, all);
+    for (GameObject* o : all) {
+        o->live_ = true;
+        for (auto& c : o->components_) {
+            c->order_ = nextOrder_++;
+            components_.push_back(c.get());
+        }
+    }
+    for (GameObject* r : std::vector<GameObject*>(scene_->roots())) r->refreshActive(true);
+    if (op) {
+        op->progress = 1;
+        op->isDone = true;
+    }
+    for (auto* m : modules_) m->sceneActivated(*this);
+}
+
+// ---------------------------------------------------------------- immediate-mode GUI
+
+bool Engine::guiButton(float x, float y, float w, float h, std::string_view label) {
+    guiDraws_.push_back({x, y, w, h, std::string(label)});
+    const auto& c = guiClickThisFrame_;
+    if (c.pending && c.x >= x && c.x < x + w && c.y >= y && c.y < y + h) {
+        guiClickThisFrame_.pending = false; // one click presses one button
+        return true;
+    }
+    return false;
+}
+
+} // namespace sf

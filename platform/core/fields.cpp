@@ -1,0 +1,84 @@
+#include "platform/core/fields.hpp"
+
+namespace sf {
+
+namespace {
+void readFloats(float* out, size_t n, size_t required, const json& j) {
+    if (!j.is_array() || j.size() < required || j.size() > n)
+        throw FieldError("expected a list of " + std::to_string(required) +
+                         (required == n ? "" : " to " + std::to_string(n)) + " numbers");
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) throw FieldError("expected numbers in the list");
+        out[i] = j[i].get<float>();
+    }
+}
+} // namespace
+
+void Codec<Vec2>::read(Vec2& v, const json& j, ResolveContext&) { readFloats(&v.x, 2, 2, j); }
+void Codec<Vec3>::read(Vec3& v, const json& j, ResolveContext&) { readFloats(&v.x, 3, 3, j); }
+void Codec<Color>::read(Color& v, const json& j, ResolveContext&) {
+    float c[4] = {1, 1, 1, 1};
+    readFloats(c, 4, 3, j);
+    v = {c[0], c[1], c[2], c[3]};
+}
+
+void Codec<GameObject*>::read(GameObject*& v, const json& j, ResolveContext& ctx) {
+    if (j.is_null()) {
+        v = nullptr;
+        return;
+    }
+    if (!j.is_string()) throw FieldError("expected an object path");
+    auto path = j.get<std::string>();
+    v = ctx.findObject(path);
+    if (!v) throw FieldError("no object at path '" + path + "'");
+}
+
+const FieldInfo* ComponentType::field(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const OperationInfo* ComponentType::operation(std::string_view n) const {
+    for (auto& o : operations)
+        if (o.name == n) return &o;
+    return nullptr;
+}
+
+ComponentRegistry& ComponentRegistry::global() {
+    static ComponentRegistry registry;
+    return registry;
+}
+
+const ComponentType* ComponentRegistry::find(std::string_view name) const {
+    for (auto& t : types_)
+        if (t->name == name) return t.get();
+    return nullptr;
+}
+
+const ComponentType& ComponentRegistry::of(const Component& c) const {
+    const ComponentType* t = find(c.typeName());
+    if (!t) throw FieldError("component type '" + std::string(c.typeName()) + "' is not registered");
+    return *t;
+}
+
+json readField(const Component& c, std::string_view field) {
+    const FieldInfo* f = ComponentRegistry::global().of(c).field(field);
+    if (!f) throw FieldError("'" + std::string(c.typeName()) + "' has no field '" + std::string(field) + "'");
+    return f->write(c);
+}
+
+void writeField(Component& c, std::string_view field, const json& value, ResolveContext& ctx) {
+    const FieldInfo* f = ComponentRegistry::global().of(c).field(field);
+    if (!f) throw FieldError("'" + std::string(c.typeName()) + "' has no field '" + std::string(field) + "'");
+    f->read(c, value, ctx);
+}
+
+void callOperation(Component& c, std::string_view operation, const json& argument) {
+    const OperationInfo* op = ComponentRegistry::global().of(c).operation(operation);
+    if (!op)
+        throw FieldError("'" + std::string(c.typeName()) + "' has no operation '" + std::string(operation) + "'");
+    op->call(c, argument);
+}
+
+} // namespace sf

@@ -1,0 +1,286 @@
+#pragma once
+// Authored fields and public operations of component types.
+//
+// Every component type describes itself once, in a static describe():
+//
+//   static void describe(TypeBuilder<GameManager>& t) {
+//       t.field("isMissionComplete", &GameManager::isMissionComplete)
+//        .field("MissionFaild", &GameManager::MissionFaild)
+//        .hidden("timer", &GameManager::timer)   // readable by name, not set by scenes
+//        .op("PutBomb", &GameManager::PutBomb);
+//   }
+//
+// Scene files set fields by name, scenario files and tests read and write them by name,
+// bound buttons call operations by name, and instantiating a copy copies them. Supported
+// field types: bool, int, float, double, std::string, Vec2, Vec3, Color, enums (as
+// integers), GameObject*, pointers to components and to assets, and std::vector of those.
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/asset.hpp"
+#include "platform/core/object.hpp"
+
+namespace sf {
+
+using json = nlohmann::json;
+
+// Raised when a value does not fit its field; the loader adds the file, object and field.
+struct FieldError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// How references in authored values are found while a scene or prefab is built.
+class ResolveContext {
+public:
+    virtual ~ResolveContext() = default;
+    virtual GameObject* findObject(std::string_view path) = 0;
+    virtual AssetDatabase& assets() = 0;
+};
+
+// Old-to-new mapping used when a subtree is copied, so references inside the copy point
+// at the copy.
+struct Remap {
+    std::unordered_map<const GameObject*, GameObject*> objects;
+    std::unordered_map<const Component*, Component*> components;
+};
+
+struct FieldInfo {
+    std::string name;
+    bool hidden = false; // not settable from scene files
+    std::function<void(Component&, const json&, ResolveContext&)> read;
+    std::function<json(const Component&)> write;
+    std::function<void(const Component& from, Component& to, const Remap&)> copy;
+};
+
+struct OperationInfo {
+    std::string name;
+    bool takesArgument = false;
+    std::function<void(Component&, const json& argument)> call;
+};
+
+struct ComponentType {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    const FieldInfo* field(std::string_view n) const;
+    const OperationInfo* operation(std::string_view n) const;
+};
+
+// --- value codecs
+template <class M, class = void> struct Codec;
+
+template <> struct Codec<bool> {
+    static void read(bool& v, const json& j, ResolveContext&) {
+        if (!j.is_boolean()) throw FieldError("expected true or false");
+        v = j.get<bool>();
+    }
+    static json write(bool v) { return v; }
+};
+template <> struct Codec<int> {
+    static void read(int& v, const json& j, ResolveContext&) {
+        if (!j.is_number_integer()) throw FieldError("expected an integer");
+        auto x = j.get<long long>();
+        if (x < INT32_MIN || x > INT32_MAX) throw FieldError("integer out of range");
+        v = static_cast<int>(x);
+    }
+    static json write(int v) { return v; }
+};
+template <class F> struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+    static void read(F& v, const json& j, ResolveContext&) {
+        if (!j.is_number()) throw FieldError("expected a number");
+        v = j.get<F>();
+    }
+    static json write(F v) { return v; }
+};
+template <> struct Codec<std::string> {
+    static void read(std::string& v, const json& j, ResolveContext&) {
+        if (!j.is_string()) throw FieldError("expected a string");
+        v = j.get<std::string>();
+    }
+    static json write(const std::string& v) { return v; }
+};
+template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void read(E& v, const json& j, ResolveContext&) {
+        if (!j.is_number_integer()) throw FieldError("expected an integer");
+        v = static_cast<E>(j.get<int>());
+    }
+    static json write(E v) { return static_cast<int>(v); }
+};
+template <> struct Codec<Vec2> {
+    static void read(Vec2& v, const json& j, ResolveContext&);
+    static json write(Vec2 v) { return json::array({v.x, v.y}); }
+};
+template <> struct Codec<Vec3> {
+    static void read(Vec3& v, const json& j, ResolveContext&);
+    static json write(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+};
+template <> struct Codec<Color> {
+    static void read(Color& v, const json& j, ResolveContext&);
+    static json write(Color v) { return json::array({v.r, v.g, v.b, v.a}); }
+};
+template <> struct Codec<GameObject*> {
+    static void read(GameObject*& v, const json& j, ResolveContext& ctx);
+    static json write(const GameObject* v) { return v ? json(v->path()) : json(nullptr); }
+    static void remap(GameObject*& v, const Remap& r) {
+        if (auto it = r.objects.find(v); it != r.objects.end()) v = it->second;
+    }
+};
+// Pointer to a component: authored as the object's path; the component of the field's
+// type is taken from that object.
+template <class C> struct Codec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+    static void read(C*& v, const json& j, ResolveContext& ctx) {
+        GameObject* o = nullptr;
+        Codec<GameObject*>::read(o, j, ctx);
+        if (!o) {
+            v = nullptr;
+            return;
+        }
+        v = o->getComponent<C>();
+        if (!v) throw FieldError("object '" + o->path() + "' has no component of the field's type");
+    }
+    static json write(const C* v) { return v ? json(v->gameObject().path()) : json(nullptr); }
+    static void remap(C*& v, const Remap& r) {
+        if (auto it = r.components.find(v); it != r.components.end()) v = static_cast<C*>(it->second);
+    }
+};
+// Pointer to an asset: authored as the asset's name.
+template <class A> struct Codec<A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
+    static void read(A*& v, const json& j, ResolveContext& ctx) {
+        if (j.is_null()) {
+            v = nullptr;
+            return;
+        }
+        if (!j.is_string()) throw FieldError("expected an asset name");
+        auto name = j.get<std::string>();
+        v = ctx.assets().template find<A>(name);
+        if (!v) throw FieldError("no asset named '" + name + "' of the field's kind");
+    }
+    static json write(const A* v) { return v ? json(v->name) : json(nullptr); }
+};
+template <class E> struct Codec<std::vector<E>> {
+    static void read(std::vector<E>& v, const json& j, ResolveContext& ctx) {
+        if (!j.is_array()) throw FieldError("expected a list");
+        std::vector<E> out(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            try {
+                Codec<E>::read(out[i], j[i], ctx);
+            } catch (const FieldError& e) {
+                throw FieldError("element " + std::to_string(i) + ": " + e.what());
+            }
+        }
+        v = std::move(out);
+    }
+    static json write(const std::vector<E>& v) {
+        json a = json::array();
+        for (const auto& e : v) a.push_back(Codec<E>::write(e));
+        return a;
+    }
+};
+
+namespace detail {
+template <class M, class = void> struct HasRemap : std::false_type {};
+template <class M>
+struct HasRemap<M, std::void_t<decltype(Codec<M>::remap(std::declval<M&>(), std::declval<const Remap&>()))>>
+    : std::true_type {};
+template <class M> void remapValue(M& v, const Remap& r) {
+    if constexpr (HasRemap<M>::value) Codec<M>::remap(v, r);
+}
+template <class E> void remapValue(std::vector<E>& v, const Remap& r) {
+    for (auto& e : v) remapValue(e, r);
+}
+} // namespace detail
+
+template <class T> class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentType& type) : type_(type) {}
+
+    template <class M, class C> TypeBuilder& field(std::string name, M C::*member) {
+        return add(std::move(name), member, false);
+    }
+    // Readable and writable by name (scenarios, tests) but not settable from scene files.
+    template <class M, class C> TypeBuilder& hidden(std::string name, M C::*member) {
+        return add(std::move(name), member, true);
+    }
+    template <class C> TypeBuilder& op(std::string name, void (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T>);
+        type_.operations.push_back({std::move(name), false, [fn](Component& c, const json&) {
+                                        (static_cast<T&>(c).*fn)();
+                                    }});
+        return *this;
+    }
+    template <class C, class A> TypeBuilder& op(std::string name, void (C::*fn)(A)) {
+        static_assert(std::is_base_of_v<C, T>);
+        using Arg = std::remove_cvref_t<A>;
+        type_.operations.push_back({std::move(name), true, [fn](Component& c, const json& j) {
+                                        Arg a{};
+                                        if constexpr (std::is_same_v<Arg, int>) {
+                                            if (!j.is_number_integer()) throw FieldError("expected an integer argument");
+                                            a = j.get<int>();
+                                        } else {
+                                            a = j.get<Arg>();
+                                        }
+                                        (static_cast<T&>(c).*fn)(a);
+                                    }});
+        return *this;
+    }
+
+private:
+    template <class M, class C> TypeBuilder& add(std::string name, M C::*member, bool hidden) {
+        static_assert(std::is_base_of_v<C, T>);
+        M T::*m = member;
+        FieldInfo f;
+        f.name = std::move(name);
+        f.hidden = hidden;
+        f.read = [m](Component& c, const json& j, ResolveContext& ctx) {
+            Codec<M>::read(static_cast<T&>(c).*m, j, ctx);
+        };
+        f.write = [m](const Component& c) { return json(Codec<M>::write(static_cast<const T&>(c).*m)); };
+        f.copy = [m](const Component& from, Component& to, const Remap& r) {
+            auto& dst = static_cast<T&>(to).*m;
+            dst = static_cast<const T&>(from).*m;
+            detail::remapValue(dst, r);
+        };
+        type_.fields.push_back(std::move(f));
+        return *this;
+    }
+    ComponentType& type_;
+};
+
+class ComponentRegistry {
+public:
+    static ComponentRegistry& global();
+
+    // Registers T (once; later calls do nothing). T needs SF_COMPONENT and describe().
+    template <class T> void add() {
+        if (find(T::staticTypeName())) return;
+        auto type = std::make_unique<ComponentType>();
+        type->name = std::string(T::staticTypeName());
+        type->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        TypeBuilder<T> builder(*type);
+        T::describe(builder);
+        types_.push_back(std::move(type));
+    }
+    const ComponentType* find(std::string_view name) const;
+    const ComponentType& of(const Component& c) const; // the type of a registered component
+
+private:
+    std::vector<std::unique_ptr<ComponentType>> types_;
+};
+
+// Reads a field by name as JSON; throws FieldError for an unknown field.
+json readField(const Component& c, std::string_view field);
+// Sets a field by name from JSON, resolving references with `ctx`.
+void writeField(Component& c, std::string_view field, const json& value, ResolveContext& ctx);
+// Calls an operation by name, with the argument when it takes one.
+void callOperation(Component& c, std::string_view operation, const json& argument);
+
+} // namespace sf

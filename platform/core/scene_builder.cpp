@@ -1,0 +1,232 @@
+#include "platform/core/scene_builder.hpp"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/core/fields.hpp"
+
+namespace sf {
+
+using nlohmann::json;
+
+json readJsonFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw SceneError(path + ": cannot open the file");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return json::parse(ss.str());
+    } catch (const json::parse_error& e) {
+        throw SceneError(path + ": not valid JSON: " + e.what());
+    }
+}
+
+struct SceneBuilder::Entry {
+    const json* spec = nullptr;      // the object's own spec (for a prefab instance: the prefab root)
+    const json* overrides = nullptr; // a prefab instance's own spec, or nullptr
+    int parent = -1;                 // entry index, or -1 for a top-level object
+    int scope = -1;                  // entry index of the enclosing prefab instance, or -1
+    std::string path;                // for messages
+    GameObject* object = nullptr;
+};
+
+struct SceneBuilder::Assignment {
+    Component* component;
+    const json* spec;
+    int entry;
+};
+
+SceneBuilder::SceneBuilder(Scene& target, AssetDatabase& assets, std::string file)
+    : target_(target), assets_(assets), file_(std::move(file)) {}
+SceneBuilder::~SceneBuilder() = default;
+
+void SceneBuilder::fail(const std::string& objectPath, const std::string& what) const {
+    throw SceneError(file_ + ": object '" + objectPath + "': " + what);
+}
+
+void SceneBuilder::prepare(const json& sceneJson) {
+    if (!sceneJson.is_object() || !sceneJson.contains("objects") || !sceneJson["objects"].is_array())
+        throw SceneError(file_ + ": a scene file needs an \"objects\" list");
+    for (const auto& o : sceneJson["objects"]) flatten(o, -1, -1, "");
+}
+
+void SceneBuilder::prepareTree(const json& objectJson, GameObject* parent) {
+    externalParent_ = parent;
+    flatten(objectJson, -1, -1, parent ? parent->path() + "/" : "");
+}
+
+namespace {
+const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation",
+                                           "scale", "components", "children", "prefab", "comment"};
+
+std::string nameOf(const json& spec, const json* overrides) {
+    if (overrides && overrides->contains("name") && (*overrides)["name"].is_string())
+        return (*overrides)["name"].get<std::string>();
+    if (spec.contains("name") && spec["name"].is_string()) return spec["name"].get<std::string>();
+    return "GameObject";
+}
+} // namespace
+
+void SceneBuilder::flatten(const json& spec, int parent, int scope, std::string parentPath) {
+    if (!spec.is_object()) throw SceneError(file_ + ": below '" + parentPath + "': an object must be a JSON object");
+    auto e = std::make_unique<Entry>();
+    e->parent = parent;
+    e->scope = scope;
+    if (spec.contains("prefab")) {
+        if (!spec["prefab"].is_string()) fail(parentPath + "?", "\"prefab\" must be an asset name");
+        auto name = spec["prefab"].get<std::string>();
+        auto* prefab = assets_.find<Prefab>(name);
+        if (!prefab) fail(parentPath + nameOf(spec, nullptr), "no prefab named '" + name + "'");
+        e->spec = &prefab->spec;
+        e->overrides = &spec;
+    } else {
+        e->spec = &spec;
+    }
+    e->path = parentPath + nameOf(*e->spec, e->overrides);
+    for (const json* s : {e->spec, e->overrides}) {
+        if (!s) continue;
+        for (auto it = s->begin(); it != s->end(); ++it)
+            if (!kObjectKeys.count(it.key())) fail(e->path, "unknown key \"" + it.key() + "\"");
+    }
+    int self = static_cast<int>(entries_.size());
+    int childScope = e->overrides ? self : scope;
+    std::string path = e->path;
+    const json* spec0 = e->spec;
+    entries_.push_back(std::move(e));
+    if (spec0->contains("children")) {
+        const json& children = (*spec0)["children"];
+        if (!children.is_array()) fail(path, "\"children\" must be a list");
+        for (const auto& c : children) flatten(c, self, childScope, path + "/");
+    }
+    if (entries_[self]->overrides && entries_[self]->overrides->contains("children")) {
+        const json& children = (*entries_[self]->overrides)["children"];
+        if (!children.is_array()) fail(path, "\"children\" must be a list");
+        for (const auto& c : children) flatten(c, self, scope, path + "/");
+    }
+}
+
+bool SceneBuilder::buildSome(size_t maxObjects) {
+    for (size_t n = 0; n < maxObjects && built_ < entries_.size(); ++n) buildEntry(built_++);
+    return built_ == entries_.size();
+}
+
+namespace {
+template <class T> T readValue(const json& j, const char* key, const std::string& what) {
+    T v{};
+    struct NoRefs : ResolveContext {
+        GameObject* findObject(std::string_view) override { return nullptr; }
+        AssetDatabase& assets() override { throw FieldError("no assets here"); }
+    } none;
+    try {
+        Codec<T>::read(v, j, none);
+    } catch (const FieldError& e) {
+        throw SceneError(what + "\"" + key + "\": " + e.what());
+    }
+    return v;
+}
+} // namespace
+
+void SceneBuilder::buildEntry(size_t index) {
+    Entry& e = *entries_[index];
+    GameObject* parent = e.parent >= 0 ? entries_[e.parent]->object : externalParent_;
+    GameObject* o = target_.createObject(nameOf(*e.spec, e.overrides), nullptr);
+    if (parent) o->setParent(parent, false);
+    const std::string what = file_ + ": object '" + e.path + "': ";
+    for (const json* s : {e.spec, e.overrides}) {
+        if (!s) continue;
+        if (s->contains("tag")) o->tag = readValue<std::string>((*s)["tag"], "tag", what);
+        if (s->contains("layer")) {
+            o->layer = readValue<int>((*s)["layer"], "layer", what);
+            if (o->layer < 0 || o->layer > 31) fail(e.path, "\"layer\" must be 0 to 31");
+        }
+        if (s->contains("active")) o->setActive(readValue<bool>((*s)["active"], "active", what));
+        if (s->contains("position")) o->localPosition = readValue<Vec3>((*s)["position"], "position", what);
+        if (s->contains("rotation"))
+            o->localRotation = quatFromEuler(readValue<Vec3>((*s)["rotation"], "rotation", what));
+        if (s->contains("scale")) o->localScale = readValue<Vec3>((*s)["scale"], "scale", what);
+        if (!s->contains("components")) continue;
+        const json& comps = (*s)["components"];
+        if (!comps.is_array()) fail(e.path, "\"components\" must be a list");
+        for (const auto& c : comps) {
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                fail(e.path, "each component needs a \"type\"");
+            auto typeName = c["type"].get<std::string>();
+            const ComponentType* type = ComponentRegistry::global().find(typeName);
+            if (!type) fail(e.path, "unknown component type '" + typeName + "'");
+            Component* target = nullptr;
+            if (s == e.overrides) // a prefab instance changes the prefab's component of that type
+                for (auto& existing : o->components())
+                    if (existing->typeName() == typeName) {
+                        target = existing.get();
+                        break;
+                    }
+            if (!target) target = o->addComponent(type->create());
+            if (c.contains("enabled")) {
+                if (!c["enabled"].is_boolean()) fail(e.path, "component '" + typeName + "': \"enabled\" must be true or false");
+                target->setEnabled(c["enabled"].get<bool>());
+            }
+            assignments_.push_back({target, &c, static_cast<int>(index)});
+        }
+    }
+    e.object = o;
+}
+
+namespace {
+class BuildContext : public ResolveContext {
+public:
+    BuildContext(Scene& scene, AssetDatabase& assets, GameObject* scope) : scene_(scene), assets_(assets), scope_(scope) {}
+    GameObject* findObject(std::string_view path) override {
+        if (path == ".") return scope_;
+        if (path.substr(0, 2) == "./") return scope_ ? scope_->findChild(path.substr(2)) : scene_.find(path.substr(2));
+        return scene_.find(path);
+    }
+    AssetDatabase& assets() override { return assets_; }
+
+private:
+    Scene& scene_;
+    AssetDatabase& assets_;
+    GameObject* scope_;
+};
+} // namespace
+
+void SceneBuilder::resolve() {
+    for (const auto& a : assignments_) {
+        const Entry& e = *entries_[a.entry];
+        GameObject* scope = e.scope >= 0 ? entries_[e.scope]->object : nullptr;
+        if (e.overrides && a.spec->is_object()) {
+            // A prefab instance's own component values resolve against the scene; the
+            // prefab's values against the instance.
+            bool fromInstance = false;
+            if (e.overrides->contains("components"))
+                for (const auto& c : (*e.overrides)["components"])
+                    if (&c == a.spec) fromInstance = true;
+            if (!fromInstance) scope = e.object;
+        }
+        BuildContext ctx(target_, assets_, scope);
+        const ComponentType& type = ComponentRegistry::global().of(*a.component);
+        for (auto it = a.spec->begin(); it != a.spec->end(); ++it) {
+            if (it.key() == "type" || it.key() == "enabled") continue;
+            std::string where = "component '" + type.name + "': field '" + it.key() + "': ";
+            const FieldInfo* f = type.field(it.key());
+            if (!f) fail(e.path, where + "no such field");
+            if (f->hidden) fail(e.path, where + "not settable in a scene");
+            try {
+                f->read(*a.component, it.value(), ctx);
+            } catch (const FieldError& err) {
+                fail(e.path, where + err.what());
+            } catch (const json::exception& err) {
+                fail(e.path, where + err.what());
+            }
+        }
+    }
+}
+
+std::vector<GameObject*> SceneBuilder::tops() const {
+    std::vector<GameObject*> out;
+    for (auto& e : entries_)
+        if (e->parent < 0) out.push_back(e->object);
+    return out;
+}
+
+} // namespace sf

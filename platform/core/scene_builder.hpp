@@ -1,0 +1,81 @@
+#pragma once
+// Builds scene objects from scene and prefab files (JSON).
+//
+// A scene file:
+//   { "objects": [ {
+//       "name": "Player", "tag": "Player", "layer": 0, "active": true,
+//       "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//       "components": [ { "type": "PlayerCharacter", "hitPoints": 100 } ],
+//       "children": [ ... ] },
+//     { "prefab": "prefabs/door", "name": "Door1", "position": [4, 0, 2],
+//       "components": [ { "type": "DoorTrigger" } ] } ] }
+// Field values follow the field's type (see fields.hpp). References to objects are
+// slash paths from the scene's roots ("Canvas/HUD/Ammo"); inside a prefab, "." is the
+// prefab instance's root and "./Child" a path below it. Components listed on a prefab
+// instance change the fields of the prefab's component of that type, or add one.
+//
+// Any fault (bad JSON, unknown component or field, a value of the wrong type, a
+// reference to nothing) stops the build with a SceneError naming the file, the object,
+// the component and the field; nothing of a failed build ever runs.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/asset.hpp"
+#include "platform/core/scene.hpp"
+
+namespace sf {
+
+struct SceneError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A prefab asset: an object tree kept as its parsed file.
+class Prefab : public Asset {
+public:
+    nlohmann::json spec;
+    std::string file;
+};
+
+// Reads and parses a JSON file; throws SceneError naming the file.
+nlohmann::json readJsonFile(const std::string& path);
+
+class SceneBuilder {
+public:
+    // Builds into `target` (normally a scene that is not running yet).
+    SceneBuilder(Scene& target, AssetDatabase& assets, std::string file);
+    ~SceneBuilder();
+
+    // Reads the whole object list of a scene file; throws SceneError.
+    void prepare(const nlohmann::json& sceneJson);
+    // Reads one object tree (a prefab instance or an object spec) to build below `parent`.
+    void prepareTree(const nlohmann::json& objectJson, GameObject* parent);
+    // Creates up to `maxObjects` more objects; true when all are created.
+    bool buildSome(size_t maxObjects);
+    // Sets every authored field; throws SceneError. Call after all objects are built.
+    void resolve();
+    size_t total() const { return entries_.size(); }
+    size_t built() const { return built_; }
+    // The objects created for the top-level entries.
+    std::vector<GameObject*> tops() const;
+
+private:
+    struct Entry;
+    struct Assignment;
+    void flatten(const nlohmann::json& spec, int parent, int scope, std::string path);
+    void buildEntry(size_t index);
+    [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const;
+
+    Scene& target_;
+    AssetDatabase& assets_;
+    std::string file_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<Assignment> assignments_;
+    GameObject* externalParent_ = nullptr;
+    size_t built_ = 0;
+};
+
+} // namespace sf
