@@ -1,0 +1,5 @@
+#pragma once
+namespace sf {
+// Registers the first-person kit's component types.
+void registerKitComponents();
+} // namespace sf

@@ -1,0 +1,5 @@
+#pragma once
+namespace sf {
+// Registers the weapon component types.
+void registerWeaponComponents();
+} // namespace sf
