@@ -1,0 +1,156 @@
+#include "platform/physics/character_mover.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/collision_shape_builder.hpp"
+
+namespace sf {
+namespace {
+
+constexpr int kMaxSlides = 4;
+constexpr float kTiny = 1e-5f;
+
+// Solid colliders on the mask, never the character itself, and only surfaces the capsule moves
+// into: a surface it is leaving would otherwise stop it at the start of every sweep.
+struct MoverSweep : btCollisionWorld::ClosestConvexResultCallback {
+    std::uint32_t mask;
+    const btCollisionObject* self;
+    btVector3 direction;
+    MoverSweep(const btVector3& from, const btVector3& to, std::uint32_t m, const btCollisionObject* s)
+        : ClosestConvexResultCallback(from, to), mask(m), self(s), direction((to - from).normalized()) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object != self && (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0 &&
+               !(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        const btVector3 normal = normalInWorldSpace
+                                     ? result.m_hitNormalLocal
+                                     : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        if (normal.dot(direction) > -kTiny) {
+            return 1.0f;
+        }
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+};
+
+bool walkable(glm::vec3 normal, const CharacterSettings& s) {
+    return normal.y >= std::cos(glm::radians(std::clamp(s.slopeLimit, 0.0f, 90.0f))) - kTiny;
+}
+
+float horizontalDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(b.x - a.x, b.z - a.z)); }
+
+} // namespace
+
+CharacterMover::Sweep CharacterMover::sweep(const CharacterState& state, const CharacterSettings& s, glm::vec3 from,
+                                            glm::vec3 direction, float distance, std::uint32_t mask) const {
+    const float radius = std::max(s.radius, 1e-3f);
+    const btCapsuleShape capsule(radius, std::max(s.height - 2.0f * radius, 0.0f));
+    const btVector3 a = toBt(from), b = toBt(from + direction * distance);
+    MoverSweep callback(a, b, mask, world_.bulletObject(state.self));
+    world_.bullet().convexSweepTest(&capsule, btTransform(btQuaternion::getIdentity(), a),
+                                    btTransform(btQuaternion::getIdentity(), b), callback);
+    Sweep result;
+    if (callback.hasHit()) {
+        result.hit = true;
+        result.distance = callback.m_closestHitFraction * distance;
+        result.normal = glm::normalize(toGlm(callback.m_hitNormalWorld));
+    }
+    return result;
+}
+
+std::uint32_t CharacterMover::slide(const CharacterState& state, const CharacterSettings& s, glm::vec3& position,
+                                    glm::vec3 displacement, std::uint32_t mask) const {
+    std::uint32_t flags = kCharacterHitNone;
+    glm::vec3 planes[kMaxSlides];
+    int planeCount = 0;
+    glm::vec3 remaining = displacement;
+    for (int i = 0; i < kMaxSlides; ++i) {
+        const float length = glm::length(remaining);
+        if (length < kTiny) {
+            break;
+        }
+        const glm::vec3 dir = remaining / length;
+        const Sweep hit = sweep(state, s, position, dir, length + s.skinWidth, mask);
+        if (!hit.hit) {
+            position += remaining;
+            break;
+        }
+        const float travel = std::clamp(hit.distance - s.skinWidth, 0.0f, length);
+        position += dir * travel;
+        glm::vec3 n = hit.normal;
+        if (walkable(n, s)) {
+            flags |= kCharacterHitBelow;
+        } else if (n.y < -0.1f) {
+            flags |= kCharacterHitAbove;
+        } else {
+            flags |= kCharacterHitSides;
+            // A slope too steep to walk is a wall: it must not lift the character.
+            const glm::vec2 flat(n.x, n.z);
+            if (n.y > 0.0f && glm::length(flat) > kTiny) {
+                n = glm::normalize(glm::vec3(n.x, 0.0f, n.z));
+            }
+        }
+        remaining = dir * (length - travel);
+        remaining -= n * std::min(glm::dot(remaining, n), 0.0f);
+        for (int p = 0; p < planeCount; ++p) {
+            if (glm::dot(remaining, planes[p]) < -kTiny) {
+                // Pinned between two surfaces: run along their crease, or stop in a corner.
+                const glm::vec3 crease = glm::cross(planes[p], n);
+                const float creaseLength = glm::length(crease);
+                remaining = creaseLength > kTiny ? crease / creaseLength * glm::dot(crease / creaseLength, remaining)
+                                                 : glm::vec3(0.0f);
+                break;
+            }
+        }
+        planes[planeCount++] = n;
+    }
+    return flags;
+}
+
+std::uint32_t CharacterMover::move(CharacterState& state, glm::vec3 displacement, const CharacterSettings& s,
+                                   std::uint32_t mask) const {
+    const glm::vec3 start = state.position;
+    const bool wasGrounded = state.grounded;
+    glm::vec3 position = start;
+    std::uint32_t flags = slide(state, s, position, displacement, mask);
+
+    // Step up: lift, move across, put down; keep it if it got further than the plain move.
+    const glm::vec3 across(displacement.x, 0.0f, displacement.z);
+    if ((flags & kCharacterHitSides) && wasGrounded && s.stepHeight > 0.0f && glm::length(across) > kTiny) {
+        glm::vec3 stepped = start;
+        const Sweep up = sweep(state, s, stepped, {0, 1, 0}, s.stepHeight + s.skinWidth, mask);
+        const float climb = up.hit ? std::max(up.distance - s.skinWidth, 0.0f) : s.stepHeight;
+        stepped.y += climb;
+        const std::uint32_t steppedFlags = slide(state, s, stepped, across, mask);
+        const float drop = climb + std::max(-displacement.y, 0.0f);
+        const Sweep down = sweep(state, s, stepped, {0, -1, 0}, drop + s.skinWidth, mask);
+        if (down.hit && walkable(down.normal, s)) {
+            stepped.y -= std::clamp(down.distance - s.skinWidth, 0.0f, drop);
+            if (horizontalDistance(start, stepped) > horizontalDistance(start, position) + 1e-4f) {
+                position = stepped;
+                flags = steppedFlags | kCharacterHitBelow;
+            }
+        }
+    }
+
+    // Ground probe; a character that was on the ground follows it down steps and slopes.
+    state.grounded = false;
+    if (displacement.y <= 0.0f) {
+        const float reach = 2.0f * s.skinWidth + (wasGrounded ? s.stepHeight : 0.0f);
+        const Sweep ground = sweep(state, s, position, {0, -1, 0}, reach, mask);
+        if (ground.hit && walkable(ground.normal, s)) {
+            position.y -= std::max(ground.distance - s.skinWidth, 0.0f);
+            state.grounded = true;
+            state.groundNormal = ground.normal;
+            flags |= kCharacterHitBelow;
+        }
+    }
+    state.position = position;
+    return flags;
+}
+
+} // namespace sf
