@@ -1,0 +1,384 @@
+#include "platform/render/renderer.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <stb_image_write.h>
+
+#include "platform/core/log.hpp"
+
+namespace sf {
+namespace {
+
+constexpr std::uint64_t transparentBit = 1ull << 63;
+constexpr std::uint64_t unlitBit = 1ull << 62;
+
+std::uint64_t batchKey(const MeshInstance& m) {
+    return (m.material.transparent ? transparentBit : 0) | (m.material.unlit ? unlitBit : 0) |
+           (std::uint64_t{m.material.mainTex & 0x3FFFFFFFu} << 32) | m.mesh;
+}
+
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+Renderer::~Renderer() {
+    if (!ready_) return;
+    for (const GpuMesh& m : meshes_) {
+        if (m.vao == 0) continue;
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    glDeleteTextures(1, &glyphTexture_);
+    glDeleteBuffers(1, &instanceVbo_);
+    glDeleteBuffers(1, &spriteVbo_);
+    glDeleteVertexArrays(1, &spriteVao_);
+}
+
+bool Renderer::init(const RendererSettings& settings) {
+    settings_ = settings;
+    if (!meshProgram_.build("mesh", shaders::meshVertex, shaders::meshFragment, settings.glsl) ||
+        !spriteProgram_.build("sprite", shaders::spriteVertex, shaders::spriteFragment, settings.glsl))
+        return false;
+    ready_ = true;
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    addTexture(1, 1, white);
+    atlasTexture_ = addTexture(SpriteAtlas::size, SpriteAtlas::size, atlas_.pixels().data(), false);
+
+    font_.load(settings.fontPath);
+    glGenTextures(1, &glyphTexture_);
+    glBindTexture(GL_TEXTURE_2D, glyphTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<std::uint8_t> empty;
+    const std::uint8_t* glyphs = font_.pixels().data();
+    if (!font_.loaded()) {
+        empty.assign(static_cast<std::size_t>(Font::atlasSize) * Font::atlasSize, 0);
+        glyphs = empty.data();
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::atlasSize, Font::atlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, glyphs);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    primitives_[0] = addMesh(MeshData::box());
+    primitives_[1] = addMesh(MeshData::sphere());
+    primitives_[2] = addMesh(MeshData::cylinder());
+    primitives_[3] = addMesh(MeshData::capsule());
+    primitives_[4] = addMesh(MeshData::quad());
+    primitives_[5] = addMesh(MeshData::plane());
+
+    glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(1, &spriteVbo_);
+    glGenVertexArrays(1, &spriteVao_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    glBindVertexArray(0);
+    return true;
+}
+
+MeshId Renderer::addMesh(const MeshData& mesh) {
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    for (GLuint a = 3; a <= 9; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    meshes_.push_back(g);
+    return static_cast<MeshId>(meshes_.size() - 1);
+}
+
+TextureId Renderer::addTexture(int width, int height, const std::uint8_t* rgba, bool repeat) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    textures_.push_back(t);
+    return static_cast<TextureId>(textures_.size() - 1);
+}
+
+glm::mat4 Renderer::viewMatrix(const CameraDesc& c) {
+    const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), c.position) * glm::mat4_cast(c.rotation);
+    return glm::inverse(cameraToWorld);
+}
+
+glm::mat4 Renderer::projectionMatrix(const CameraDesc& c, float aspect) {
+    return glm::perspectiveLH_NO(glm::radians(c.fovY), aspect, c.nearPlane, c.farPlane);
+}
+
+void Renderer::bindTexture(GLuint texture) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void Renderer::render(const FrameDescription& f, int width, int height) {
+    const std::int64_t start = nowNs();
+    const double frameMs = lastFrameStartNs_ != 0 ? static_cast<double>(start - lastFrameStartNs_) / 1e6 : 0.0;
+    lastFrameStartNs_ = start;
+    counting_ = {};
+    width_ = width;
+    height_ = height;
+    if (!ready_ || width <= 0 || height <= 0) return;
+
+    glViewport(0, 0, width, height);
+    glClearColor(f.camera.clearColor.r, f.camera.clearColor.g, f.camera.clearColor.b, f.camera.clearColor.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);  // primitives and quads are seen from both sides
+    glDisable(GL_BLEND);
+
+    const glm::mat4 viewProj = projectionMatrix(f.camera, static_cast<float>(width) / static_cast<float>(height)) * viewMatrix(f.camera);
+    prepareMeshes(f);
+    effects_.build(f);
+
+    glUseProgram(meshProgram_.id());
+    glUniformMatrix4fv(meshProgram_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(meshProgram_.uniform("uMainTex"), 0);
+    setLightUniforms(f);
+    drawMeshBatches(false);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUseProgram(spriteProgram_.id());
+    glUniformMatrix4fv(spriteProgram_.uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(spriteProgram_.uniform("uTexture"), 0);
+    glUniform1i(spriteProgram_.uniform("uGlyphs"), 0);
+    bindTexture(textures_[atlasTexture_]);
+    drawEffects(effects_.decals());
+
+    glUseProgram(meshProgram_.id());
+    drawMeshBatches(true);
+
+    glUseProgram(spriteProgram_.id());
+    bindTexture(textures_[atlasTexture_]);
+    drawEffects(effects_.blended());
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    drawEffects(effects_.additive());
+
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    drawUi(f, width, height);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+
+    stats_.drawCalls = counting_.drawCalls;
+    stats_.triangles = counting_.triangles;
+    stats_.frameMs = frameMs;
+}
+
+void Renderer::prepareMeshes(const FrameDescription& f) {
+    order_.clear();
+    for (std::uint32_t i = 0; i < f.meshes.size(); ++i) {
+        const MeshInstance& m = f.meshes[i];
+        if (m.mesh == 0 || m.mesh >= meshes_.size()) continue;
+        order_.push_back(i);
+    }
+    sortKeys_.resize(f.meshes.size());
+    for (std::uint32_t i : order_) sortKeys_[i] = batchKey(f.meshes[i]);
+    const glm::vec3 eye = f.camera.position;
+    auto distance2 = [&](std::uint32_t i) {
+        const glm::vec3 d = glm::vec3(f.meshes[i].world[3]) - eye;
+        return glm::dot(d, d);
+    };
+    // Opaque work groups by state; transparent work goes back to front.
+    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const bool ta = sortKeys_[a] & transparentBit, tb = sortKeys_[b] & transparentBit;
+        if (ta != tb) return tb;
+        if (!ta) return sortKeys_[a] != sortKeys_[b] ? sortKeys_[a] < sortKeys_[b] : a < b;
+        const float da = distance2(a), db = distance2(b);
+        return da != db ? da > db : a < b;
+    });
+    instances_.clear();
+    batches_.clear();
+    for (std::uint32_t i : order_) {
+        const MeshInstance& m = f.meshes[i];
+        const glm::vec4 uvT{m.material.mainTexOffset, m.material.mainTexScale};
+        instances_.push_back({m.world, m.material.color, m.material.tintColor, uvT});
+        const auto at = static_cast<std::uint32_t>(instances_.size() - 1);
+        if (!batches_.empty() && batches_.back().key == sortKeys_[i]) ++batches_.back().count;
+        else batches_.push_back({sortKeys_[i], at, 1});
+    }
+    if (instances_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::size_t bytes = instances_.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+}
+
+void Renderer::setLightUniforms(const FrameDescription& f) {
+    const glm::vec3 toSun = -glm::normalize(f.sun.direction);
+    glUniform3fv(meshProgram_.uniform("uSunDirection"), 1, glm::value_ptr(toSun));
+    const glm::vec3 sunColor = f.sun.color * f.sun.intensity;
+    glUniform3fv(meshProgram_.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
+    glUniform3fv(meshProgram_.uniform("uAmbient"), 1, glm::value_ptr(f.sun.ambient));
+    glm::vec4 posRange[maxLocalLights], color[maxLocalLights], dirCos[maxLocalLights];
+    const int count = static_cast<int>(std::min<std::size_t>(f.lights.size(), maxLocalLights));
+    for (int i = 0; i < count; ++i) {
+        const LocalLightDesc& l = f.lights[static_cast<std::size_t>(i)];
+        posRange[i] = {l.position, std::max(l.range, 1e-3f)};
+        color[i] = {l.color * l.intensity, 1.0f};
+        const float cosHalf = l.spotAngle > 0.0f ? std::cos(glm::radians(l.spotAngle * 0.5f)) : -2.0f;
+        dirCos[i] = {glm::normalize(l.direction), cosHalf};
+    }
+    glUniform1i(meshProgram_.uniform("uLightCount"), count);
+    if (count > 0) {
+        glUniform4fv(meshProgram_.uniform("uLightPosRange[0]"), count, glm::value_ptr(posRange[0]));
+        glUniform4fv(meshProgram_.uniform("uLightColor[0]"), count, glm::value_ptr(color[0]));
+        glUniform4fv(meshProgram_.uniform("uLightDirCos[0]"), count, glm::value_ptr(dirCos[0]));
+    }
+    glUniform3fv(meshProgram_.uniform("uCameraPos"), 1, glm::value_ptr(f.camera.position));
+    const glm::vec4 fog{f.fog.start, f.fog.end, f.fog.enabled ? 1.0f : 0.0f, 0.0f};
+    glUniform4fv(meshProgram_.uniform("uFog"), 1, glm::value_ptr(fog));
+    glUniform3fv(meshProgram_.uniform("uFogColor"), 1, glm::value_ptr(f.fog.color));
+}
+
+void Renderer::drawMeshBatches(bool transparent) {
+    const GLint unlit = meshProgram_.uniform("uUnlit");
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (const Batch& b : batches_) {
+        if (((b.key & transparentBit) != 0) != transparent) continue;
+        const GpuMesh& mesh = meshes_[b.key & 0xFFFFFFFFu];
+        const auto tex = static_cast<std::uint32_t>((b.key >> 32) & 0x3FFFFFFFu);
+        bindTexture(textures_[tex < textures_.size() ? tex : 0]);
+        glUniform1i(unlit, (b.key & unlitBit) ? 1 : 0);
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const std::size_t base = std::size_t{b.first} * sizeof(Instance);
+        for (GLuint a = 0; a < 7; ++a) {
+            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + a * sizeof(glm::vec4)));
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        ++counting_.drawCalls;
+        counting_.triangles += std::uint64_t{static_cast<std::uint32_t>(mesh.indexCount) / 3} * b.count;
+    }
+}
+
+void Renderer::streamSprites(const void* data, std::size_t bytes, bool uiLayout) {
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    if (bytes > spriteCapacity_) {
+        spriteCapacity_ = std::max(bytes, spriteCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan the old storage so the driver need not wait for the previous draw.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    if (uiLayout) {
+        const auto s = static_cast<GLsizei>(sizeof(UiVertex));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    } else {
+        const auto s = static_cast<GLsizei>(sizeof(EffectVertex));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(EffectVertex, position)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(EffectVertex, uv)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(EffectVertex, color)));
+    }
+}
+
+void Renderer::drawEffects(const std::vector<EffectVertex>& v) {
+    if (v.empty()) return;
+    streamSprites(v.data(), v.size() * sizeof(EffectVertex), false);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+    ++counting_.drawCalls;
+    counting_.triangles += v.size() / 3;
+}
+
+void Renderer::drawUi(const FrameDescription& f, int width, int height) {
+    ui_.begin();
+    for (const UiElement& e : f.ui) ui_.add(e, f.minimapIcons);
+    if (f.showStats) {
+        // Last frame's figures: this frame's are not known until it is drawn.
+        std::snprintf(statsText_, sizeof statsText_, "%.2f ms\ndraw calls %u\ntriangles %llu", stats_.frameMs,
+                      static_cast<unsigned>(stats_.drawCalls), static_cast<unsigned long long>(stats_.triangles));
+        const float px = 18.0f * static_cast<float>(height) / 1080.0f * 1.5f;
+        ui_.addImage({8.0f, 8.0f, px * 11.0f, px * 3.6f}, UiImage{0, {0.0f, 0.0f, 0.0f, 0.55f}});
+        ui_.addText({14.0f, 10.0f, px * 11.0f, px * 3.6f}, statsText_, px, {1.0f, 1.0f, 0.4f, 1.0f}, HAlign::Left, VAlign::Top);
+    }
+    if (ui_.vertices().empty()) return;
+    const glm::mat4 ortho{2.0f / static_cast<float>(width), 0, 0, 0, 0, -2.0f / static_cast<float>(height), 0, 0,
+                          0, 0, 1, 0, -1, 1, 0, 1};
+    glUseProgram(spriteProgram_.id());
+    glUniformMatrix4fv(spriteProgram_.uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(ortho));
+    streamSprites(ui_.vertices().data(), ui_.vertices().size() * sizeof(UiVertex), true);
+    const GLint glyphs = spriteProgram_.uniform("uGlyphs");
+    for (const UiBatch& b : ui_.batches()) {
+        const bool isGlyphs = b.texture == UiTexture::Glyphs;
+        bindTexture(isGlyphs ? glyphTexture_ : textures_[atlasTexture_]);
+        glUniform1i(glyphs, isGlyphs ? 1 : 0);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++counting_.drawCalls;
+        counting_.triangles += b.count / 3;
+    }
+}
+
+void Renderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+    width = width_;
+    height = height_;
+    rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    if (rgba.empty()) return;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL rows start at the bottom; images start at the top.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = rgba.data() + static_cast<std::size_t>(y) * row;
+        std::uint8_t* b = rgba.data() + static_cast<std::size_t>(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+}
+
+bool Renderer::saveScreenshot(const std::string& path) const {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    readPixels(rgba, w, h);
+    if (rgba.empty() || stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) == 0) {
+        log("render: cannot write screenshot " + path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace sf

@@ -1,0 +1,113 @@
+#pragma once
+// The GL renderer: draws one FrameDescription into the current framebuffer with an
+// OpenGL 3.3 core context (the shaders also build as GLSL ES 3.00). Owns the meshes,
+// textures, sprite atlas and font; keeps every per-frame buffer between frames.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/effect_mesher.hpp"
+#include "platform/render/font.hpp"
+#include "platform/render/frame.hpp"
+#include "platform/render/gl_program.hpp"
+#include "platform/render/mesh_data.hpp"
+#include "platform/render/sprite_atlas.hpp"
+#include "platform/render/ui_mesher.hpp"
+
+namespace sf {
+
+enum class Primitive : std::uint8_t { Box, Sphere, Cylinder, Capsule, Quad, Plane };
+
+struct FrameStats {
+    std::uint32_t drawCalls = 0;
+    std::uint64_t triangles = 0;
+    double frameMs = 0.0;  // wall time between the starts of the last two frames
+};
+
+struct RendererSettings {
+    std::string fontPath = Font::defaultPath;
+    GlslTarget glsl = GlslTarget::Core330;
+};
+
+class Renderer {
+public:
+    static constexpr int maxLocalLights = 32;
+
+    Renderer() = default;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    ~Renderer();
+
+    // Creates GL resources in the current context; logs and returns false when a shader fails.
+    bool init(const RendererSettings& settings = {});
+
+    // Uploads a mesh and returns its id.
+    MeshId addMesh(const MeshData& mesh);
+    // The id of a built-in primitive mesh.
+    MeshId primitive(Primitive p) const { return primitives_[static_cast<int>(p)]; }
+    // Uploads an RGBA8 texture (row 0 at the top) and returns its id.
+    TextureId addTexture(int width, int height, const std::uint8_t* rgba, bool repeat = true);
+    // The sprite atlas as a texture, for materials that use sprites.
+    TextureId atlasTexture() const { return atlasTexture_; }
+    const SpriteAtlas& atlas() const { return atlas_; }
+    const Font& font() const { return font_; }
+
+    // Draws the frame into a viewport of the given pixel size.
+    void render(const FrameDescription& frame, int width, int height);
+    // Counts of the frame last drawn.
+    const FrameStats& stats() const { return stats_; }
+
+    // Reads the last frame back as RGBA8, row 0 at the top.
+    void readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+    // Reads the last frame back and writes it as a PNG; logs and returns false on failure.
+    bool saveScreenshot(const std::string& path) const;
+
+    // View and projection of a camera (left-handed, depth -1..1).
+    static glm::mat4 viewMatrix(const CameraDesc& camera);
+    static glm::mat4 projectionMatrix(const CameraDesc& camera, float aspect);
+
+private:
+    struct GpuMesh { GLuint vao = 0, vbo = 0, ibo = 0; GLsizei indexCount = 0; };
+    struct Instance { glm::mat4 world; glm::vec4 color, tint, uvTransform; };
+    struct Batch { std::uint64_t key; std::uint32_t first, count; };
+
+    void prepareMeshes(const FrameDescription& f);
+    void drawMeshBatches(bool transparent);
+    void setLightUniforms(const FrameDescription& f);
+    void drawEffects(const std::vector<EffectVertex>& v);
+    void drawUi(const FrameDescription& f, int width, int height);
+    void streamSprites(const void* data, std::size_t bytes, bool uiLayout);
+    void bindTexture(GLuint texture);
+
+    RendererSettings settings_;
+    GlProgram meshProgram_, spriteProgram_;
+    std::vector<GpuMesh> meshes_{GpuMesh{}};  // id 0 is "no mesh"
+    std::vector<GLuint> textures_;
+    MeshId primitives_[6] = {};
+    TextureId atlasTexture_ = 0;
+    GLuint glyphTexture_ = 0;
+    GLuint instanceVbo_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
+    std::size_t instanceCapacity_ = 0, spriteCapacity_ = 0;
+
+    SpriteAtlas atlas_;
+    Font font_;
+    EffectMesher effects_{atlas_};
+    UiMesher ui_{atlas_, font_};
+
+    // Reused every frame.
+    std::vector<std::uint32_t> order_;
+    std::vector<std::uint64_t> sortKeys_;
+    std::vector<Instance> instances_;
+    std::vector<Batch> batches_;
+    char statsText_[128] = {};
+
+    FrameStats stats_, counting_;
+    std::int64_t lastFrameStartNs_ = 0;
+    int width_ = 0, height_ = 0;
+    bool ready_ = false;
+};
+
+} // namespace sf

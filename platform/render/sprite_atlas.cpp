@@ -1,0 +1,263 @@
+#include "platform/render/sprite_atlas.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+
+namespace sf {
+
+// Draws into one atlas cell in cell coordinates 0..1 (x right, y down).
+class SpriteAtlas::Canvas {
+public:
+    Canvas(std::vector<std::uint8_t>& pixels, int cellX, int cellY) : px_(pixels), x0_(cellX), y0_(cellY) {}
+
+    // Composites `colour` over the cell where the predicate holds, with 4x4 supersampling.
+    template <class Inside>
+    void fill(Inside inside, glm::vec4 colour = glm::vec4{1.0f}) {
+        constexpr int ss = 4;
+        for (int y = 0; y < cellSize; ++y) {
+            for (int x = 0; x < cellSize; ++x) {
+                int hits = 0;
+                for (int sy = 0; sy < ss; ++sy)
+                    for (int sx = 0; sx < ss; ++sx) {
+                        const float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / ss) / cellSize;
+                        const float v = (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / ss) / cellSize;
+                        if (inside(u, v)) ++hits;
+                    }
+                if (hits == 0) continue;
+                const float a = colour.a * static_cast<float>(hits) / (ss * ss);
+                std::uint8_t* p = &px_[(static_cast<std::size_t>(y0_ + y) * size + static_cast<std::size_t>(x0_ + x)) * 4];
+                const float dstA = p[3] / 255.0f;
+                const float outA = a + dstA * (1.0f - a);
+                for (int c = 0; c < 3; ++c) {
+                    const float dst = p[c] / 255.0f;
+                    const float out = outA > 0.0f ? (colour[c] * a + dst * dstA * (1.0f - a)) / outA : 0.0f;
+                    p[c] = static_cast<std::uint8_t>(std::lround(std::clamp(out, 0.0f, 1.0f) * 255.0f));
+                }
+                p[3] = static_cast<std::uint8_t>(std::lround(std::clamp(outA, 0.0f, 1.0f) * 255.0f));
+            }
+        }
+    }
+    // Removes coverage where the predicate holds (cut-outs).
+    template <class Inside>
+    void erase(Inside inside) {
+        for (int y = 0; y < cellSize; ++y)
+            for (int x = 0; x < cellSize; ++x) {
+                const float u = (static_cast<float>(x) + 0.5f) / cellSize, v = (static_cast<float>(y) + 0.5f) / cellSize;
+                if (inside(u, v)) px_[(static_cast<std::size_t>(y0_ + y) * size + static_cast<std::size_t>(x0_ + x)) * 4 + 3] = 0;
+            }
+    }
+
+    void circle(float cx, float cy, float r, glm::vec4 c = glm::vec4{1.0f}) {
+        fill([=](float u, float v) { return (u - cx) * (u - cx) + (v - cy) * (v - cy) <= r * r; }, c);
+    }
+    void ring(float cx, float cy, float r, float w, glm::vec4 c = glm::vec4{1.0f}) {
+        fill([=](float u, float v) {
+            const float d = std::hypot(u - cx, v - cy);
+            return d <= r && d >= r - w;
+        }, c);
+    }
+    void rect(float x0, float y0, float x1, float y1, glm::vec4 c = glm::vec4{1.0f}) {
+        fill([=](float u, float v) { return u >= x0 && u <= x1 && v >= y0 && v <= y1; }, c);
+    }
+    // A thick segment with round ends.
+    void line(float ax, float ay, float bx, float by, float w, glm::vec4 c = glm::vec4{1.0f}) {
+        fill([=](float u, float v) {
+            const glm::vec2 a{ax, ay}, ab{bx - ax, by - ay}, p{u, v};
+            const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+            return glm::length(p - (a + ab * t)) <= w * 0.5f;
+        }, c);
+    }
+    // A polygon by the even-odd rule, points in cell coordinates.
+    void polygon(std::initializer_list<glm::vec2> pts, glm::vec4 c = glm::vec4{1.0f}) {
+        std::vector<glm::vec2> p(pts);
+        fill([&p](float u, float v) {
+            bool in = false;
+            for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+                if ((p[i].y > v) != (p[j].y > v) &&
+                    u < (p[j].x - p[i].x) * (v - p[i].y) / (p[j].y - p[i].y) + p[i].x)
+                    in = !in;
+            }
+            return in;
+        }, c);
+    }
+
+private:
+    std::vector<std::uint8_t>& px_;
+    int x0_, y0_;
+};
+
+namespace {
+
+// A round touch button: a translucent disc with a rim; the glyph is drawn over it.
+template <class Canvas>
+void buttonBase(Canvas& c) {
+    c.circle(0.5f, 0.5f, 0.48f, {0.1f, 0.1f, 0.1f, 0.45f});
+    c.ring(0.5f, 0.5f, 0.48f, 0.05f);
+}
+
+} // namespace
+
+void SpriteAtlas::add(std::string name, void (*draw)(Canvas&)) {
+    const int index = static_cast<int>(names_.size());
+    const int perRow = size / cellSize;
+    const int cx = (index % perRow) * cellSize, cy = (index / perRow) * cellSize;
+    Canvas canvas(pixels_, cx, cy);
+    draw(canvas);
+    names_.push_back(std::move(name));
+    // Half a texel inset keeps bilinear sampling inside the cell.
+    const float inv = 1.0f / static_cast<float>(size);
+    uvs_.push_back({(static_cast<float>(cx) + 0.5f) * inv, (static_cast<float>(cy) + 0.5f) * inv,
+                    (static_cast<float>(cx + cellSize) - 0.5f) * inv, (static_cast<float>(cy + cellSize) - 0.5f) * inv});
+}
+
+SpriteAtlas::SpriteAtlas() : pixels_(static_cast<std::size_t>(size) * size * 4, 0) {
+    add("ui/white", [](Canvas& c) { c.rect(0, 0, 1, 1); });
+    add("ui/coin", [](Canvas& c) {
+        c.circle(0.5f, 0.5f, 0.45f, {1.0f, 0.8f, 0.15f, 1.0f});
+        c.ring(0.5f, 0.5f, 0.45f, 0.06f, {0.75f, 0.5f, 0.05f, 1.0f});
+        c.rect(0.44f, 0.25f, 0.56f, 0.75f, {0.75f, 0.5f, 0.05f, 1.0f});
+    });
+    add("ui/lock", [](Canvas& c) {
+        c.ring(0.5f, 0.4f, 0.22f, 0.08f);
+        c.erase([](float, float v) { return v > 0.42f && v < 0.45f; });
+        c.rect(0.22f, 0.42f, 0.78f, 0.9f);
+        c.erase([](float u, float v) { return std::hypot(u - 0.5f, v - 0.6f) < 0.06f || (std::abs(u - 0.5f) < 0.025f && v > 0.6f && v < 0.78f); });
+    });
+    add("ui/stick_base", [](Canvas& c) {
+        c.circle(0.5f, 0.5f, 0.48f, {0.1f, 0.1f, 0.1f, 0.35f});
+        c.ring(0.5f, 0.5f, 0.48f, 0.03f);
+    });
+    add("ui/stick_knob", [](Canvas& c) {
+        c.circle(0.5f, 0.5f, 0.45f, {0.9f, 0.9f, 0.9f, 0.8f});
+        c.ring(0.5f, 0.5f, 0.45f, 0.06f);
+    });
+    add("ui/arrow_up", [](Canvas& c) { c.polygon({{0.5f, 0.1f}, {0.9f, 0.6f}, {0.65f, 0.6f}, {0.65f, 0.9f}, {0.35f, 0.9f}, {0.35f, 0.6f}, {0.1f, 0.6f}}); });
+    add("ui/arrow_down", [](Canvas& c) { c.polygon({{0.5f, 0.9f}, {0.9f, 0.4f}, {0.65f, 0.4f}, {0.65f, 0.1f}, {0.35f, 0.1f}, {0.35f, 0.4f}, {0.1f, 0.4f}}); });
+    add("ui/arrow_left", [](Canvas& c) { c.polygon({{0.1f, 0.5f}, {0.6f, 0.1f}, {0.6f, 0.35f}, {0.9f, 0.35f}, {0.9f, 0.65f}, {0.6f, 0.65f}, {0.6f, 0.9f}}); });
+    add("ui/arrow_right", [](Canvas& c) { c.polygon({{0.9f, 0.5f}, {0.4f, 0.1f}, {0.4f, 0.35f}, {0.1f, 0.35f}, {0.1f, 0.65f}, {0.4f, 0.65f}, {0.4f, 0.9f}}); });
+    add("ui/minimap_marker", [](Canvas& c) { c.polygon({{0.5f, 0.08f}, {0.85f, 0.9f}, {0.5f, 0.7f}, {0.15f, 0.9f}}); });
+    add("fx/particle", [](Canvas& c) {
+        for (int i = 0; i < 6; ++i) c.circle(0.5f, 0.5f, 0.48f - 0.07f * static_cast<float>(i), {1, 1, 1, 0.25f});
+    });
+    add("fx/bullet_mark", [](Canvas& c) {
+        c.circle(0.5f, 0.5f, 0.42f, {1, 1, 1, 0.4f});
+        c.circle(0.5f, 0.5f, 0.22f);
+    });
+    add("touch/fire", [](Canvas& c) {
+        buttonBase(c);
+        c.ring(0.5f, 0.5f, 0.26f, 0.05f);
+        c.rect(0.475f, 0.14f, 0.525f, 0.86f);
+        c.rect(0.14f, 0.475f, 0.86f, 0.525f);
+    });
+    add("touch/aim", [](Canvas& c) {
+        buttonBase(c);
+        c.ring(0.5f, 0.5f, 0.3f, 0.05f);
+        c.circle(0.5f, 0.5f, 0.07f);
+    });
+    add("touch/reload", [](Canvas& c) {
+        buttonBase(c);
+        c.ring(0.5f, 0.5f, 0.26f, 0.07f);
+        c.erase([](float u, float v) { return u > 0.5f && v < 0.5f; });
+        c.polygon({{0.5f, 0.14f}, {0.68f, 0.24f}, {0.5f, 0.34f}});
+    });
+    add("touch/use", [](Canvas& c) {
+        buttonBase(c);
+        c.rect(0.3f, 0.3f, 0.7f, 0.7f);
+        c.erase([](float u, float v) { return u > 0.36f && u < 0.64f && v > 0.36f && v < 0.64f; });
+        c.circle(0.5f, 0.5f, 0.08f);
+    });
+    add("touch/jump", [](Canvas& c) { buttonBase(c); c.polygon({{0.5f, 0.22f}, {0.78f, 0.58f}, {0.22f, 0.58f}}); c.rect(0.42f, 0.58f, 0.58f, 0.78f); });
+    add("touch/crouch", [](Canvas& c) { buttonBase(c); c.polygon({{0.5f, 0.78f}, {0.78f, 0.42f}, {0.22f, 0.42f}}); c.rect(0.42f, 0.22f, 0.58f, 0.42f); });
+    add("touch/melee", [](Canvas& c) {
+        buttonBase(c);
+        c.polygon({{0.25f, 0.75f}, {0.7f, 0.22f}, {0.78f, 0.3f}, {0.33f, 0.8f}});
+        c.line(0.22f, 0.62f, 0.38f, 0.78f, 0.06f);
+    });
+    add("touch/grenade", [](Canvas& c) { buttonBase(c); c.circle(0.5f, 0.58f, 0.2f); c.rect(0.44f, 0.26f, 0.56f, 0.38f); c.line(0.56f, 0.3f, 0.7f, 0.24f, 0.04f); });
+    add("touch/switch_weapon", [](Canvas& c) {
+        buttonBase(c);
+        c.polygon({{0.2f, 0.38f}, {0.45f, 0.2f}, {0.45f, 0.32f}, {0.78f, 0.32f}, {0.78f, 0.44f}, {0.45f, 0.44f}, {0.45f, 0.56f}});
+        c.polygon({{0.8f, 0.62f}, {0.55f, 0.44f}, {0.55f, 0.56f}, {0.22f, 0.56f}, {0.22f, 0.68f}, {0.55f, 0.68f}, {0.55f, 0.8f}});
+    });
+    add("touch/fire_mode", [](Canvas& c) { buttonBase(c); for (int i = 0; i < 3; ++i) c.rect(0.26f + 0.17f * static_cast<float>(i), 0.3f, 0.36f + 0.17f * static_cast<float>(i), 0.7f); });
+    add("touch/flashlight", [](Canvas& c) { buttonBase(c); c.rect(0.22f, 0.42f, 0.45f, 0.58f); c.polygon({{0.45f, 0.42f}, {0.78f, 0.26f}, {0.78f, 0.74f}, {0.45f, 0.58f}}); });
+    add("touch/pause", [](Canvas& c) { buttonBase(c); c.rect(0.33f, 0.28f, 0.44f, 0.72f); c.rect(0.56f, 0.28f, 0.67f, 0.72f); });
+    addWeaponIcons();
+}
+
+void SpriteAtlas::addWeaponIcons() {
+    // Side-on silhouettes, muzzle to the right, one per weapon index 0..9.
+    add("icons/weapon0", [](Canvas& c) {  // pistol
+        c.rect(0.2f, 0.35f, 0.8f, 0.48f);
+        c.polygon({{0.22f, 0.48f}, {0.38f, 0.48f}, {0.34f, 0.75f}, {0.18f, 0.75f}});
+    });
+    add("icons/weapon1", [](Canvas& c) {  // revolver
+        c.rect(0.4f, 0.38f, 0.88f, 0.46f);
+        c.circle(0.38f, 0.46f, 0.1f);
+        c.polygon({{0.22f, 0.45f}, {0.34f, 0.45f}, {0.28f, 0.75f}, {0.14f, 0.72f}});
+    });
+    add("icons/weapon2", [](Canvas& c) {  // submachine gun
+        c.rect(0.15f, 0.38f, 0.75f, 0.5f);
+        c.rect(0.75f, 0.41f, 0.9f, 0.46f);
+        c.rect(0.42f, 0.5f, 0.5f, 0.75f);
+        c.rect(0.25f, 0.5f, 0.32f, 0.68f);
+    });
+    add("icons/weapon3", [](Canvas& c) {  // assault rifle
+        c.rect(0.08f, 0.4f, 0.3f, 0.52f);
+        c.rect(0.3f, 0.38f, 0.7f, 0.5f);
+        c.rect(0.7f, 0.42f, 0.95f, 0.46f);
+        c.polygon({{0.45f, 0.5f}, {0.55f, 0.5f}, {0.6f, 0.72f}, {0.5f, 0.74f}});
+        c.rect(0.32f, 0.5f, 0.38f, 0.66f);
+    });
+    add("icons/weapon4", [](Canvas& c) {  // shotgun
+        c.polygon({{0.05f, 0.44f}, {0.3f, 0.4f}, {0.3f, 0.5f}, {0.08f, 0.58f}});
+        c.rect(0.3f, 0.4f, 0.95f, 0.46f);
+        c.rect(0.5f, 0.47f, 0.75f, 0.53f);
+    });
+    add("icons/weapon5", [](Canvas& c) {  // sniper rifle
+        c.polygon({{0.04f, 0.44f}, {0.3f, 0.42f}, {0.3f, 0.52f}, {0.06f, 0.6f}});
+        c.rect(0.3f, 0.42f, 0.97f, 0.47f);
+        c.rect(0.36f, 0.3f, 0.62f, 0.37f);
+        c.rect(0.46f, 0.37f, 0.5f, 0.42f);
+    });
+    add("icons/weapon6", [](Canvas& c) {  // machine gun
+        c.rect(0.08f, 0.38f, 0.7f, 0.52f);
+        c.rect(0.7f, 0.42f, 0.96f, 0.47f);
+        c.rect(0.38f, 0.52f, 0.56f, 0.68f);
+        c.line(0.78f, 0.47f, 0.72f, 0.7f, 0.03f);
+        c.line(0.78f, 0.47f, 0.86f, 0.7f, 0.03f);
+    });
+    add("icons/weapon7", [](Canvas& c) {  // knife
+        c.rect(0.12f, 0.45f, 0.38f, 0.55f);
+        c.rect(0.38f, 0.4f, 0.42f, 0.6f);
+        c.polygon({{0.42f, 0.45f}, {0.82f, 0.45f}, {0.92f, 0.5f}, {0.42f, 0.55f}});
+    });
+    add("icons/weapon8", [](Canvas& c) {  // axe
+        c.line(0.15f, 0.8f, 0.62f, 0.25f, 0.07f);
+        c.polygon({{0.55f, 0.2f}, {0.82f, 0.12f}, {0.88f, 0.45f}, {0.62f, 0.36f}});
+    });
+    add("icons/weapon9", [](Canvas& c) {  // grenade
+        c.circle(0.5f, 0.58f, 0.26f);
+        c.rect(0.42f, 0.22f, 0.58f, 0.34f);
+        c.line(0.58f, 0.26f, 0.74f, 0.2f, 0.04f);
+        c.ring(0.76f, 0.28f, 0.07f, 0.025f);
+    });
+}
+
+SpriteId SpriteAtlas::find(std::string_view name) const {
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        if (names_[i] == name) return static_cast<SpriteId>(i);
+    return 0;
+}
+
+bool SpriteAtlas::contains(std::string_view name) const {
+    return std::find(names_.begin(), names_.end(), name) != names_.end();
+}
+
+glm::vec4 SpriteAtlas::uv(SpriteId id) const {
+    return id < uvs_.size() ? uvs_[id] : uvs_[0];
+}
+
+} // namespace sf

@@ -1,0 +1,265 @@
+#include "platform/window/device_input.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sf {
+namespace {
+
+// Every button the devices can drive; indices are stable within a run.
+constexpr std::array<std::string_view, 21> actions = {
+    inputs::fire, inputs::aim, inputs::reload, inputs::use, inputs::jump, inputs::crouch,
+    inputs::sprint, inputs::melee, inputs::grenade, inputs::nextWeapon, inputs::previousWeapon,
+    inputs::fireMode, inputs::flashlight, inputs::holsterWeapon, inputs::dropWeapon, inputs::pause,
+    inputs::dpadUp, "DpadDown", "DpadLeft", "DpadRight", "Submit"};
+
+int actionIndex(std::string_view name) {
+    for (std::size_t i = 0; i < actions.size(); ++i)
+        if (actions[i] == name) return static_cast<int>(i);
+    return -100;
+}
+
+constexpr float stickDeadZone = 0.18f;
+constexpr float triggerThreshold = 0.5f;
+
+float deadZone(float v) {
+    if (std::abs(v) < stickDeadZone) return 0.0f;
+    return (v - std::copysign(stickDeadZone, v)) / (1.0f - stickDeadZone);
+}
+
+float axisValue(Sint16 raw) { return std::max(-1.0f, static_cast<float>(raw) / 32767.0f); }
+
+} // namespace
+
+DeviceInput::DeviceInput(Input& input, InputSettings settings, std::string settingsPath)
+    : input_(input), settings_(std::move(settings)), settingsPath_(std::move(settingsPath)) {
+    static_assert(actions.size() == actionCount);
+    rebuildKeyTable();
+    keyTable_.reserve(64);
+    pads_.reserve(4);
+}
+
+DeviceInput::~DeviceInput() {
+    for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
+}
+
+void DeviceInput::rebuildKeyTable() {
+    keyTable_.clear();
+    for (const auto& [action, keyName] : settings_.keys) {
+        const SDL_Keycode key = SDL_GetKeyFromName(keyName.c_str());
+        if (key == SDLK_UNKNOWN) continue;
+        int index = actionIndex(action);
+        if (action == moveKeys::forward) index = -1;
+        if (action == moveKeys::back) index = -2;
+        if (action == moveKeys::left) index = -3;
+        if (action == moveKeys::right) index = -4;
+        if (index != -100) keyTable_.emplace_back(key, index);
+    }
+}
+
+void DeviceInput::updateSettings(const InputSettings& s) {
+    if (s == settings_) return;
+    settings_ = s;
+    rebuildKeyTable();
+    if (!settingsPath_.empty()) settings_.save(settingsPath_);
+}
+
+bool DeviceInput::rebind(const std::string& action, const std::string& keyName) {
+    if (SDL_GetKeyFromName(keyName.c_str()) == SDLK_UNKNOWN) return false;
+    InputSettings s = settings_;
+    // One key drives one action: take the key away from whatever had it.
+    for (auto& [other, key] : s.keys)
+        if (key == keyName && other != action) key.clear();
+    s.keys[action] = keyName;
+    releaseAll();
+    updateSettings(s);
+    return true;
+}
+
+void DeviceInput::setScreenSize(glm::vec2 size) {
+    screen_ = size;
+    touch_.layout(size);
+}
+
+void DeviceInput::set(std::size_t action, Source source, bool held) {
+    const std::uint8_t before = sources_[action];
+    sources_[action] = held ? (before | source) : (before & ~source);
+    if ((before != 0) != (sources_[action] != 0)) input_.setButton(actions[action], sources_[action] != 0);
+}
+
+void DeviceInput::syncTouchButtons() {
+    const auto& buttons = touch_.buttons();
+    // Several touch buttons could share an action; merge them before setting the source.
+    std::array<bool, actionCount> held{};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const int a = actionIndex(buttons[i].action);
+        if (a >= 0 && touch_.held(i)) held[static_cast<std::size_t>(a)] = true;
+    }
+    for (std::size_t a = 0; a < actionCount; ++a) set(a, Touch, held[a]);
+}
+
+void DeviceInput::useNonTouchDevice() {
+    if (!touch_.visible()) return;
+    touch_.setVisible(false);
+    touch_.releaseAll();
+    syncTouchButtons();
+}
+
+void DeviceInput::onPadButton(SDL_GameControllerButton b, bool down) {
+    std::string_view action;
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: action = inputs::jump; break;
+    case SDL_CONTROLLER_BUTTON_B: action = inputs::crouch; break;
+    case SDL_CONTROLLER_BUTTON_X: action = inputs::reload; break;
+    case SDL_CONTROLLER_BUTTON_Y: action = inputs::nextWeapon; break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: action = inputs::grenade; break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: action = inputs::melee; break;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: action = inputs::sprint; break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: action = inputs::use; break;
+    case SDL_CONTROLLER_BUTTON_START: action = inputs::pause; break;
+    case SDL_CONTROLLER_BUTTON_BACK: action = inputs::flashlight; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: action = inputs::dpadUp; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: action = "DpadDown"; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: action = "DpadLeft"; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: action = "DpadRight"; break;
+    default: return;
+    }
+    set(static_cast<std::size_t>(actionIndex(action)), Pad, down);
+    // The dpad also works fire mode (down) and weapon switching (left/right) in play.
+    if (b == SDL_CONTROLLER_BUTTON_DPAD_DOWN) set(static_cast<std::size_t>(actionIndex(inputs::fireMode)), Pad, down);
+    if (b == SDL_CONTROLLER_BUTTON_DPAD_LEFT) set(static_cast<std::size_t>(actionIndex(inputs::previousWeapon)), Pad, down);
+    if (b == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) set(static_cast<std::size_t>(actionIndex(inputs::nextWeapon)), Pad, down);
+}
+
+void DeviceInput::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) return;
+        const bool down = e.type == SDL_KEYDOWN;
+        if (down) useNonTouchDevice();
+        for (const auto& [key, index] : keyTable_) {
+            if (key != e.key.keysym.sym) continue;
+            if (index < 0) moveKeys_[-index - 1] = down;
+            else set(static_cast<std::size_t>(index), Key, down);
+        }
+        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+            set(static_cast<std::size_t>(actionIndex("Submit")), Key, down);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+        if (captured_) mouseLook_ += glm::vec2{static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)};
+        else if (touch_.visible()) {
+            touch_.pointerMove(-1, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) return;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (captured_) {
+            if (e.button.button == SDL_BUTTON_LEFT) set(static_cast<std::size_t>(actionIndex(inputs::fire)), Mouse, down);
+            if (e.button.button == SDL_BUTTON_RIGHT) set(static_cast<std::size_t>(actionIndex(inputs::aim)), Mouse, down);
+            if (e.button.button == SDL_BUTTON_MIDDLE) set(static_cast<std::size_t>(actionIndex(inputs::melee)), Mouse, down);
+        } else if (e.button.button == SDL_BUTTON_LEFT) {
+            const glm::vec2 p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            if (down) {
+                touch_.setVisible(true);
+                touch_.pointerDown(-1, p);
+            } else {
+                touch_.pointerUp(-1);
+            }
+            syncTouchButtons();
+        }
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+        if (captured_ && e.wheel.y != 0) {
+            // A wheel notch is a press and release within one frame; the input latches it.
+            const auto a = static_cast<std::size_t>(actionIndex(e.wheel.y > 0 ? inputs::nextWeapon : inputs::previousWeapon));
+            set(a, Mouse, true);
+            set(a, Mouse, false);
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const glm::vec2 p{e.tfinger.x * screen_.x, e.tfinger.y * screen_.y};
+        const auto id = static_cast<std::int64_t>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) {
+            touch_.setVisible(true);
+            touch_.pointerDown(id, p);
+        } else if (e.type == SDL_FINGERMOTION) {
+            touch_.pointerMove(id, p);
+        } else {
+            touch_.pointerUp(id);
+        }
+        syncTouchButtons();
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+                SDL_GameControllerClose(*it);
+                pads_.erase(it);
+                break;
+            }
+        }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) useNonTouchDevice();
+        onPadButton(static_cast<SDL_GameControllerButton>(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    case SDL_CONTROLLERAXISMOTION: {
+        const float v = axisValue(e.caxis.value);
+        switch (e.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: leftStick_.x = v; break;
+        case SDL_CONTROLLER_AXIS_LEFTY: leftStick_.y = v; break;
+        case SDL_CONTROLLER_AXIS_RIGHTX: rightStick_.x = v; break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: rightStick_.y = v; break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: set(static_cast<std::size_t>(actionIndex(inputs::fire)), Pad, v > triggerThreshold); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: set(static_cast<std::size_t>(actionIndex(inputs::aim)), Pad, v > triggerThreshold); break;
+        default: break;
+        }
+        if (std::abs(v) > 0.5f) useNonTouchDevice();
+        break;
+    }
+    default: break;
+    }
+}
+
+void DeviceInput::endFrame(float dt) {
+    glm::vec2 move{static_cast<float>(moveKeys_[3]) - static_cast<float>(moveKeys_[2]),
+                   static_cast<float>(moveKeys_[0]) - static_cast<float>(moveKeys_[1])};
+    move += glm::vec2{deadZone(leftStick_.x), -deadZone(leftStick_.y)};
+    move += touch_.stick();
+    move = glm::clamp(move, glm::vec2{-1.0f}, glm::vec2{1.0f});
+    input_.setAxis(inputs::moveX, move.x);
+    input_.setAxis(inputs::moveY, move.y);
+
+    // Screen y grows downwards; pitch up is positive.
+    const float invert = settings_.invertY ? -1.0f : 1.0f;
+    glm::vec2 look = mouseLook_ * settings_.mouseSensitivity;
+    look += touch_.takeLookDelta() * settings_.touchSensitivity;
+    look += glm::vec2{deadZone(rightStick_.x), deadZone(rightStick_.y)} * settings_.gamepadLookSpeed * dt;
+    mouseLook_ = {0.0f, 0.0f};
+    input_.setAxis(inputs::lookX, look.x);
+    input_.setAxis(inputs::lookY, -look.y * invert);
+}
+
+void DeviceInput::releaseAll() {
+    for (std::size_t a = 0; a < actionCount; ++a) {
+        if (sources_[a] != 0) input_.setButton(actions[a], false);
+        sources_[a] = 0;
+    }
+    touch_.releaseAll();
+    for (bool& k : moveKeys_) k = false;
+    leftStick_ = rightStick_ = mouseLook_ = {0.0f, 0.0f};
+}
+
+} // namespace sf

@@ -1,0 +1,74 @@
+#pragma once
+// Input devices mapped onto sf::Input: keyboard (rebindable), mouse with look through a
+// captured pointer, SDL game controllers, and the on-screen touch controls, which touch
+// and an uncaptured mouse both drive. Buttons from several devices are merged (held
+// while any device holds them); axes are written once per frame by endFrame().
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <glm/glm.hpp>
+
+#include "platform/core/input.hpp"
+#include "platform/window/input_settings.hpp"
+#include "platform/window/touch_controls.hpp"
+
+namespace sf {
+
+class DeviceInput {
+public:
+    // Feeds `input`; `settingsPath` is where changed settings are written (empty: never).
+    DeviceInput(Input& input, InputSettings settings, std::string settingsPath = {});
+    ~DeviceInput();
+    DeviceInput(const DeviceInput&) = delete;
+    DeviceInput& operator=(const DeviceInput&) = delete;
+
+    // Applies one SDL event (keys, mouse, controllers, touch).
+    void handleEvent(const SDL_Event& e);
+    // Writes this frame's move and look axes into the input; dt is the frame's real time.
+    void endFrame(float dt);
+    // Lets go of everything (focus loss, pause).
+    void releaseAll();
+
+    // The window's size in pixels, for touch positions and the touch layout.
+    void setScreenSize(glm::vec2 size);
+    // With a captured pointer the mouse looks and fires; without, it works the touch controls.
+    void setPointerCaptured(bool captured) { captured_ = captured; }
+    bool pointerCaptured() const { return captured_; }
+
+    const InputSettings& settings() const { return settings_; }
+    // Replaces the settings; writes the settings file when they changed.
+    void updateSettings(const InputSettings& s);
+    // Binds an action to a key by SDL key name; false for an unknown key name.
+    bool rebind(const std::string& action, const std::string& keyName);
+
+    TouchControls& touch() { return touch_; }
+    const TouchControls& touch() const { return touch_; }
+
+private:
+    enum Source : std::uint8_t { Key = 1, Mouse = 2, Pad = 4, Touch = 8 };
+    static constexpr std::size_t actionCount = 21;
+
+    void set(std::size_t action, Source source, bool held);
+    void syncTouchButtons();
+    void rebuildKeyTable();
+    void useNonTouchDevice();
+    void onPadButton(SDL_GameControllerButton b, bool down);
+
+    Input& input_;
+    InputSettings settings_;
+    std::string settingsPath_;
+    TouchControls touch_;
+    std::array<std::uint8_t, actionCount> sources_{};
+    std::vector<std::pair<SDL_Keycode, int>> keyTable_;  // key -> action index, or -1..-4 for move keys
+    std::vector<SDL_GameController*> pads_;
+    glm::vec2 screen_{1280.0f, 720.0f};
+    glm::vec2 mouseLook_{0.0f};
+    glm::vec2 leftStick_{0.0f}, rightStick_{0.0f};
+    bool moveKeys_[4] = {};  // forward, back, left, right
+    bool captured_ = false;
+};
+
+} // namespace sf

@@ -1,0 +1,36 @@
+#pragma once
+// Player input settings: look sensitivities, invert, and the keyboard bindings of every
+// action, kept as JSON in the user's config folder.
+#include <map>
+#include <string>
+
+namespace sf {
+
+struct InputSettings {
+    float mouseSensitivity = 0.15f;   // degrees of look per pixel of mouse motion
+    float touchSensitivity = 0.25f;   // degrees of look per pixel of touch drag
+    float gamepadLookSpeed = 180.0f;  // degrees per second at full right stick
+    bool invertY = false;
+    std::map<std::string, std::string> keys;  // action name -> SDL key name ("W", "Space")
+
+    // The default settings, with every action bound.
+    static InputSettings defaults();
+    // $XDG_CONFIG_HOME/sablefront/settings.json, else ~/.config/sablefront/settings.json.
+    static std::string defaultPath();
+    // Reads the file; a missing or malformed file gives the defaults and one log line.
+    static InputSettings load(const std::string& path);
+    // Writes the file (creating its folder); logs and returns false on failure.
+    bool save(const std::string& path) const;
+
+    bool operator==(const InputSettings&) const = default;
+};
+
+// Keyboard-only actions that feed the move axes.
+namespace moveKeys {
+inline constexpr const char* forward = "MoveForward";
+inline constexpr const char* back = "MoveBack";
+inline constexpr const char* left = "MoveLeft";
+inline constexpr const char* right = "MoveRight";
+} // namespace moveKeys
+
+} // namespace sf

@@ -1,0 +1,67 @@
+#pragma once
+// On-screen touch controls: a move stick on the left, a look-drag area on the right and
+// the action buttons, laid out as UI rects on a 1920x1080 canvas. Pointers are touches
+// (by finger id) or the mouse; each pointer belongs to the control it went down on
+// until it goes up.
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/frame.hpp"
+#include "platform/render/sprite_atlas.hpp"
+
+namespace sf {
+
+class TouchControls {
+public:
+    struct Button {
+        std::string_view action;  // input button name
+        std::string_view sprite;  // atlas sprite name
+        UiRect rect;
+        glm::vec4 screen{0.0f};   // resolved screen rect
+        std::int64_t pointer = noPointer;
+    };
+    static constexpr std::int64_t noPointer = INT64_MIN;
+    static constexpr int buttonCount = 12;
+
+    TouchControls();
+
+    // Resolves the layout for a screen of the given pixel size.
+    void layout(glm::vec2 screenSize);
+    // A pointer went down; returns true when it landed on a control.
+    bool pointerDown(std::int64_t id, glm::vec2 screen);
+    // A pointer moved (stick or look drag).
+    void pointerMove(std::int64_t id, glm::vec2 screen);
+    // A pointer went up; its control lets go.
+    void pointerUp(std::int64_t id);
+    // Lets go of every control.
+    void releaseAll();
+
+    // Stick deflection: x right, y forward, length at most 1.
+    glm::vec2 stick() const { return stick_; }
+    // Look drag in screen pixels since the last call (x right, y down).
+    glm::vec2 takeLookDelta();
+    const std::array<Button, buttonCount>& buttons() const { return buttons_; }
+    bool held(std::size_t button) const { return buttons_[button].pointer != noPointer; }
+
+    bool visible() const { return visible_; }
+    void setVisible(bool v) { visible_ = v; }
+
+    // Screen rect of the stick base and its radius in pixels.
+    glm::vec4 stickRect() const { return stickScreen_; }
+    // Appends the controls' images (pressed buttons tinted) when visible.
+    void appendUi(std::vector<UiElement>& out, const SpriteAtlas& atlas) const;
+
+private:
+    std::array<Button, buttonCount> buttons_;
+    UiRect stickRect_, stickZone_, lookZone_;
+    glm::vec4 stickScreen_{0.0f}, stickZoneScreen_{0.0f}, lookZoneScreen_{0.0f};
+    std::int64_t stickPointer_ = noPointer, lookPointer_ = noPointer;
+    glm::vec2 stick_{0.0f}, lookLast_{0.0f}, lookDelta_{0.0f};
+    bool visible_ = true;
+};
+
+} // namespace sf
