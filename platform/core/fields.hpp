@@ -210,6 +210,24 @@ public:
     template <class M, class C> TypeBuilder& hidden(std::string name, M C::*member) {
         return add(std::move(name), member, true);
     }
+    // A field read and written through the component's own getter and setter (for values
+    // the component keeps in range, such as an image's fill).
+    template <class M, class C> TypeBuilder& property(std::string name, M (C::*get)() const, void (C::*set)(M)) {
+        static_assert(std::is_base_of_v<C, T>);
+        FieldInfo f;
+        f.name = std::move(name);
+        f.read = [set](Component& c, const json& j, ResolveContext& ctx) {
+            M v{};
+            Codec<M>::read(v, j, ctx);
+            (static_cast<T&>(c).*set)(v);
+        };
+        f.write = [get](const Component& c) { return json(Codec<M>::write((static_cast<const T&>(c).*get)())); };
+        f.copy = [get, set](const Component& from, Component& to, const Remap&) {
+            (static_cast<T&>(to).*set)((static_cast<const T&>(from).*get)());
+        };
+        type_.fields.push_back(std::move(f));
+        return *this;
+    }
     template <class C> TypeBuilder& op(std::string name, void (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>);
         type_.operations.push_back({std::move(name), false, [fn](Component& c, const json&) {

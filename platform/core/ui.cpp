@@ -32,7 +32,7 @@ void Image::describe(TypeBuilder<Image>& t) {
     t.field("sprite", &Image::sprite)
         .field("color", &Image::color)
         .field("fillMethod", &Image::fillMethod)
-        .field("fillAmount", &Image::fillAmount_);
+        .property("fillAmount", &Image::fillAmount, &Image::setFillAmount);
 }
 
 void Codec<ButtonCall>::read(ButtonCall& v, const json& j, ResolveContext& ctx) {

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/ui.hpp"
+#include "recorder.hpp"
+
+using namespace sf;
+
+namespace {
+
+class SceneFiles : public ::testing::Test {
+protected:
+    void SetUp() override { test::registerTestComponents(); }
+    std::string fixture(const char* name) { return std::string(SF_CORE_FIXTURES) + "/" + name; }
+    // Writes a scene file from text and returns its path.
+    std::string write(const std::string& name, const std::string& text) {
+        std::string path = ::testing::TempDir() + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    Engine engine{EngineOptions{1, SF_CORE_FIXTURES, true}};
+};
+
+TEST_F(SceneFiles, FieldsReferencesPrefabsAndButtonsResolve) {
+    ASSERT_TRUE(engine.loadSceneFile(fixture("hud.json")));
+    engine.activatePendingScene();
+    Scene& s = engine.scene();
+    auto* label = s.find("Canvas/Label")->getComponent<Text>();
+    EXPECT_EQ(label->text, "Press Use Button\nto Collect");
+    auto* door = s.find("Door");
+    ASSERT_NE(door, nullptr);
+    // The prefab's own reference points into the instance.
+    auto* rec = door->getComponent<test::Recorder>();
+    EXPECT_EQ(rec->label, "door-overridden");
+    auto* icon = s.find("Canvas/Icon")->getComponent<Image>();
+    ASSERT_NE(icon->sprite, nullptr);
+    EXPECT_EQ(icon->sprite->name, "icons/weapon3");
+    EXPECT_FLOAT_EQ(icon->fillAmount(), 1.0f); // authored 1.5 is kept within 0..1
+    auto* button = s.find("Canvas/Button")->getComponent<Button>();
+    ASSERT_EQ(button->onClick.size(), 1u);
+    EXPECT_EQ(button->onClick[0].target, s.find("Canvas/Label"));
+    EXPECT_TRUE(button->click());
+    EXPECT_EQ(s.find("Canvas/Label")->getComponent<test::Recorder>()->pings, 3);
+    button->interactable = false;
+    EXPECT_FALSE(button->click());
+    auto* frame = door->findChild("Frame")->getComponent<Button>();
+    EXPECT_EQ(frame->onClick[0].target, door); // "." is the prefab instance
+    frame->click();
+    EXPECT_EQ(rec->pings, 1);
+    EXPECT_EQ(readField(*rec, "label"), "door-overridden");
+}
+
+struct BadScene {
+    const char* name;
+    const char* text;
+    const char* expected; // part of the message
+};
+
+class SceneErrors : public SceneFiles, public ::testing::WithParamInterface<BadScene> {};
+
+TEST_P(SceneErrors, AreRefusedWithFileObjectComponentAndField) {
+    std::string path = write(GetParam().name, GetParam().text);
+    ScopedLogCapture logs;
+    EXPECT_FALSE(engine.loadSceneFile(path));
+    EXPECT_FALSE(engine.hasPendingScene()); // nothing half-loaded
+    ASSERT_EQ(logs.lines().size(), 1u);
+    EXPECT_NE(logs.lines()[0].find(path), std::string::npos) << logs.lines()[0];
+    EXPECT_NE(logs.lines()[0].find(GetParam().expected), std::string::npos) << logs.lines()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SceneErrors,
+    ::testing::Values(
+        BadScene{"syntax.json", R"({"objects": [ {"name": "A",, } ]})", "not valid JSON"},
+        BadScene{"type.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                 "object 'A': unknown component type 'Nope'"},
+        BadScene{"field.json", R"({"objects": [{"name": "A", "components": [{"type": "Text", "txt": "x"}]}]})",
+                 "object 'A': component 'Text': field 'txt': no such field"},
+        BadScene{"value.json",
+                 R"({"objects": [{"name": "P", "children": [{"name": "A", "components": [{"type": "Text", "fontSize": "big"}]}]}]})",
+                 "object 'P/A': component 'Text': field 'fontSize': expected an integer"},
+        BadScene{"ref.json",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "Nowhere", "component": "Recorder", "operation": "Ping"}]}]}]})",
+                 "field 'onClick': element 0: no object at path 'Nowhere'"},
+        BadScene{"key.json", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", "unknown key \"positon\""}),
+    [](const auto& info) { return std::string(info.param.name).substr(0, std::string(info.param.name).find('.')); });
+
+TEST_F(SceneFiles, AsyncLoadReportsProgressUpToPointNineThenReplacesTheScene) {
+    engine.registerScene(5, fixture("hud.json"));
+    engine.createObject("Old");
+    auto op = engine.loadSceneAsync(5);
+    std::vector<float> seen;
+    for (int i = 0; i < 20 && !op->isDone; ++i) {
+        engine.frame(1.0f / 60.0f);
+        seen.push_back(op->progress);
+    }
+    ASSERT_TRUE(op->isDone);
+    EXPECT_EQ(engine.scene().find("Old"), nullptr);
+    EXPECT_NE(engine.scene().find("Canvas/Label"), nullptr);
+    ASSERT_GE(seen.size(), 2u);
+    for (size_t i = 0; i + 1 < seen.size(); ++i) {
+        EXPECT_LE(seen[i], 0.9f);
+        EXPECT_LE(seen[i], seen[i + 1]);
+    }
+    EXPECT_FLOAT_EQ(seen.back(), 1.0f);
+    // It needs no game time: it finishes at time scale 0 too.
+    engine.time().timeScale = 0;
+    auto again = engine.loadSceneAsync(5);
+    for (int i = 0; i < 20 && !again->isDone; ++i) engine.frame(1.0f / 60.0f);
+    EXPECT_TRUE(again->isDone);
+}
+
+} // namespace
