@@ -37,6 +37,19 @@ struct MoverSweep : btCollisionWorld::ClosestConvexResultCallback {
     }
 };
 
+// The same filter for the short ray that finds the surface beyond an edge.
+struct MoverRay : btCollisionWorld::ClosestRayResultCallback {
+    std::uint32_t mask;
+    const btCollisionObject* self;
+    MoverRay(const btVector3& from, const btVector3& to, std::uint32_t m, const btCollisionObject* s)
+        : ClosestRayResultCallback(from, to), mask(m), self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object != self && (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0 &&
+               !(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+};
+
 bool walkable(glm::vec3 normal, const CharacterSettings& s) {
     return normal.y >= std::cos(glm::radians(std::clamp(s.slopeLimit, 0.0f, 90.0f))) - kTiny;
 }
@@ -57,9 +70,31 @@ CharacterMover::Sweep CharacterMover::sweep(const CharacterState& state, const C
     if (callback.hasHit()) {
         result.hit = true;
         result.distance = callback.m_closestHitFraction * distance;
+        result.point = toGlm(callback.m_hitPointWorld);
         result.normal = glm::normalize(toGlm(callback.m_hitNormalWorld));
     }
     return result;
+}
+
+bool CharacterMover::standsOn(const CharacterState& state, const CharacterSettings& s, const Sweep& hit,
+                              glm::vec3 position, float highestFoot, std::uint32_t mask) const {
+    const float feet = position.y - 0.5f * std::max(s.height, 2.0f * s.radius);
+    if (hit.point.y > feet + s.radius || hit.point.y > highestFoot + s.skinWidth) {
+        return false;  // against the side or the top of the capsule, or above a step
+    }
+    if (walkable(hit.normal, s)) {
+        return true;
+    }
+    // On an edge the sweep reports the normal of the rounded bottom, not of the surface beyond
+    // the edge; look at that surface with a short ray just past the contact.
+    glm::vec3 out(hit.point.x - position.x, 0.0f, hit.point.z - position.z);
+    const float outLength = glm::length(out);
+    out = outLength > kTiny ? out / outLength : glm::vec3(0.0f);
+    const btVector3 from = toBt(hit.point + out * 0.02f + glm::vec3(0, 0.05f, 0));
+    const btVector3 to = from - btVector3(0, 0.1f, 0);
+    MoverRay ray(from, to, mask, world_.bulletObject(state.self));
+    world_.bullet().rayTest(from, to, ray);
+    return ray.hasHit() && walkable(glm::normalize(toGlm(ray.m_hitNormalWorld)), s);
 }
 
 std::uint32_t CharacterMover::slide(const CharacterState& state, const CharacterSettings& s, glm::vec3& position,
@@ -82,6 +117,7 @@ std::uint32_t CharacterMover::slide(const CharacterState& state, const Character
         const float travel = std::clamp(hit.distance - s.skinWidth, 0.0f, length);
         position += dir * travel;
         glm::vec3 n = hit.normal;
+        // Edges and steep slopes count as walls here; the step-up decides whether to climb them.
         if (walkable(n, s)) {
             flags |= kCharacterHitBelow;
         } else if (n.y < -0.1f) {
@@ -115,6 +151,7 @@ std::uint32_t CharacterMover::move(CharacterState& state, glm::vec3 displacement
                                    std::uint32_t mask) const {
     const glm::vec3 start = state.position;
     const bool wasGrounded = state.grounded;
+    const float highestFoot = start.y - 0.5f * std::max(s.height, 2.0f * s.radius) + s.stepHeight;
     glm::vec3 position = start;
     std::uint32_t flags = slide(state, s, position, displacement, mask);
 
@@ -128,7 +165,8 @@ std::uint32_t CharacterMover::move(CharacterState& state, glm::vec3 displacement
         const std::uint32_t steppedFlags = slide(state, s, stepped, across, mask);
         const float drop = climb + std::max(-displacement.y, 0.0f);
         const Sweep down = sweep(state, s, stepped, {0, -1, 0}, drop + s.skinWidth, mask);
-        if (down.hit && walkable(down.normal, s)) {
+        const glm::vec3 landed = stepped - glm::vec3(0, std::max(down.distance - s.skinWidth, 0.0f), 0);
+        if (down.hit && standsOn(state, s, down, landed, highestFoot, mask)) {
             stepped.y -= std::clamp(down.distance - s.skinWidth, 0.0f, drop);
             if (horizontalDistance(start, stepped) > horizontalDistance(start, position) + 1e-4f) {
                 position = stepped;
@@ -142,7 +180,8 @@ std::uint32_t CharacterMover::move(CharacterState& state, glm::vec3 displacement
     if (displacement.y <= 0.0f) {
         const float reach = 2.0f * s.skinWidth + (wasGrounded ? s.stepHeight : 0.0f);
         const Sweep ground = sweep(state, s, position, {0, -1, 0}, reach, mask);
-        if (ground.hit && walkable(ground.normal, s)) {
+        const glm::vec3 landed = position - glm::vec3(0, std::max(ground.distance - s.skinWidth, 0.0f), 0);
+        if (ground.hit && standsOn(state, s, ground, landed, landed.y - 0.5f * std::max(s.height, 2.0f * s.radius) + s.stepHeight, mask)) {
             position.y -= std::max(ground.distance - s.skinWidth, 0.0f);
             state.grounded = true;
             state.groundNormal = ground.normal;

@@ -53,10 +53,14 @@ private:
     struct Sweep {
         bool hit = false;
         float distance = 0.0f;
+        glm::vec3 point{0.0f};
         glm::vec3 normal{0.0f};
     };
     Sweep sweep(const CharacterState& state, const CharacterSettings& settings, glm::vec3 from, glm::vec3 direction,
                 float distance, std::uint32_t mask) const;
+    // Whether the capsule at `position` can stand on what the sweep touched, no higher than `highestFoot`.
+    bool standsOn(const CharacterState& state, const CharacterSettings& settings, const Sweep& hit,
+                  glm::vec3 position, float highestFoot, std::uint32_t mask) const;
     std::uint32_t slide(const CharacterState& state, const CharacterSettings& settings, glm::vec3& position,
                         glm::vec3 displacement, std::uint32_t mask) const;
 
