@@ -1,0 +1,217 @@
+#include "platform/render/renderer.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include "platform/window/window.hpp"
+
+namespace sf {
+namespace {
+
+constexpr int W = 320, H = 180;
+
+// A hidden window with a GL context and a renderer, reused by every test of the suite.
+class RendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Without an X server, SDL's offscreen driver gives a Mesa context all the same.
+        if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        window = Window::open({"render test", W, H, false, true, false}).release();
+        ASSERT_NE(window, nullptr);
+        renderer = new Renderer();
+        ASSERT_TRUE(renderer->init());
+    }
+    static void TearDownTestSuite() {
+        delete renderer;
+        delete window;
+    }
+    void SetUp() override {
+        ASSERT_NE(renderer, nullptr);
+        frame.clear();
+        frame.camera = CameraDesc{};
+        frame.camera.clearColor = {0, 0, 0, 1};
+        frame.sun = DirectionalLightDesc{};
+    }
+
+    void draw() {
+        renderer->render(frame, W, H);
+        renderer->readPixels(pixels, width, height);
+    }
+    glm::ivec4 pixel(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+    // The pixel where a world point lands.
+    glm::ivec4 pixelAt(glm::vec3 world) const {
+        const glm::vec4 clip = Renderer::projectionMatrix(frame.camera, float(W) / float(H)) *
+                               Renderer::viewMatrix(frame.camera) * glm::vec4(world, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return pixel(static_cast<int>((ndc.x * 0.5f + 0.5f) * W), static_cast<int>((0.5f - ndc.y * 0.5f) * H));
+    }
+    MeshInstance box(glm::vec3 at, glm::vec4 color) const {
+        MeshInstance m;
+        m.mesh = renderer->primitive(Primitive::Box);
+        m.world = glm::translate(glm::mat4(1.0f), at);
+        m.material.color = color;
+        return m;
+    }
+
+    static Window* window;
+    static Renderer* renderer;
+    FrameDescription frame;
+    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0;
+};
+Window* RendererTest::window = nullptr;
+Renderer* RendererTest::renderer = nullptr;
+
+TEST_F(RendererTest, SunLitTopFaceIsBrighterThanTheShadedFrontFace) {
+    // Camera up and behind, pitched down (positive pitch looks down in left-handed axes).
+    frame.camera.position = {0, 3, -4};
+    frame.camera.rotation = glm::angleAxis(glm::radians(36.87f), glm::vec3{1, 0, 0});
+    frame.sun.direction = {0, -1, 0};
+    frame.sun.ambient = glm::vec3{0.2f};
+    frame.meshes.push_back(box({0, 0, 0}, glm::vec4{0.8f, 0.8f, 0.8f, 1.0f}));
+    draw();
+    const glm::ivec4 top = pixelAt({0, 0.5f, 0}), front = pixelAt({0, 0, -0.5f});
+    EXPECT_GT(top.g, 150);
+    EXPECT_LT(front.g, 70);
+    EXPECT_GT(front.g, 20);  // ambient still shows the shaded face
+}
+
+TEST_F(RendererTest, MaterialColoursShowOnABoxAheadOfTheCamera) {
+    struct Case {
+        const char* name;
+        MaterialDesc material;
+        glm::ivec3 min, max;  // accepted range of the centre pixel
+        Primitive shape = Primitive::Box;
+    };
+    MaterialDesc red;
+    red.color = {1, 0, 0, 1};
+    MaterialDesc tinted;
+    tinted.color = {0, 0, 0, 1};
+    tinted.tintColor = {1, 0.5f, 0, 1};
+    MaterialDesc unlit = red;
+    unlit.unlit = true;
+    MaterialDesc halfRed = red;
+    halfRed.color.a = 0.5f;
+    halfRed.transparent = true;
+    halfRed.unlit = true;
+    const Case cases[] = {
+        {"red _Color", red, {150, 0, 0}, {255, 30, 30}},
+        {"_TintColor adds on black", tinted, {240, 110, 0}, {255, 145, 20}},
+        {"unlit ignores the dark", unlit, {250, 0, 0}, {255, 5, 5}},
+        {"transparent quad blends with the blue behind", halfRed, {120, 0, 120}, {135, 5, 135}, Primitive::Quad},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.clear();
+        frame.camera.clearColor = {0, 0, 1, 1};
+        frame.camera.position = {0, 0, -3};
+        frame.sun.direction = {0, 0, 1};  // straight onto the front face
+        frame.sun.ambient = glm::vec3{0.0f};
+        if (c.material.unlit) frame.sun.intensity = 0.0f;
+        MeshInstance m = box({0, 0, 0}, {});
+        m.mesh = renderer->primitive(c.shape);
+        m.material = c.material;
+        frame.meshes.push_back(m);
+        draw();
+        const glm::ivec4 p = pixel(W / 2, H / 2);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(p[i], c.min[i]) << "channel " << i;
+            EXPECT_LE(p[i], c.max[i]) << "channel " << i;
+        }
+        frame.sun = DirectionalLightDesc{};
+    }
+}
+
+TEST_F(RendererTest, PointAndSpotLightsReachOnlyWithinRangeAndCone) {
+    frame.camera.position = {0, 8, 0};
+    frame.camera.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3{1, 0, 0});  // straight down
+    frame.sun.intensity = 0.0f;
+    frame.sun.ambient = glm::vec3{0.0f};
+    MeshInstance floor;
+    floor.mesh = renderer->primitive(Primitive::Plane);
+    frame.meshes.push_back(floor);
+    frame.lights.push_back({{-3, 1, 0}, {0, -1, 0}, {1, 1, 1}, 2.0f, 3.0f, 0.0f});   // point
+    frame.lights.push_back({{3, 2, 0}, {0, -1, 0}, {1, 1, 1}, 2.0f, 6.0f, 40.0f});   // spot, narrow
+    draw();
+    EXPECT_GT(pixelAt({-3, 0, 0}).r, 150);  // under the point light
+    EXPECT_LT(pixelAt({-3, 0, 3.5f}).r, 5);  // beyond its range
+    EXPECT_GT(pixelAt({3, 0, 0}).r, 150);   // inside the spot's cone
+    EXPECT_LT(pixelAt({3, 0, 2.5f}).r, 5);   // outside it, though in range
+}
+
+TEST_F(RendererTest, RadialFillCoversItsShareOfTheRectOnScreen) {
+    UiElement e;
+    e.kind = UiKind::Image;
+    e.screenRect = {100, 40, 100, 100};
+    e.image = {0, glm::vec4{1.0f}, FillMethod::Radial360, 0.25f};
+    frame.ui.push_back(e);
+    draw();
+    int inside = 0, wrongQuadrant = 0, outside = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool lit = pixel(x, y).r > 127;
+            const bool inRect = x >= 100 && x < 200 && y >= 40 && y < 140;
+            if (!lit) continue;
+            if (!inRect) ++outside;
+            else if (x >= 150 && y < 90) ++inside;
+            else ++wrongQuadrant;
+        }
+    EXPECT_NEAR(inside, 2500, 120);
+    EXPECT_LT(wrongQuadrant, 60);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RendererTest, TextDrawsInsideItsRectOnly) {
+    UiElement e;
+    e.kind = UiKind::Text;
+    e.screenRect = {20, 20, 200, 60};
+    e.text = {"Sablefront\n30 / 90", 24.0f, glm::vec4{1.0f}, HAlign::Left, VAlign::Top};
+    frame.ui.push_back(e);
+    draw();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (pixel(x, y).r > 100) (x >= 20 && x < 220 && y >= 20 && y < 80 ? inside : outside)++;
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RendererTest, InstancesOfOneMeshAndStateShareADrawCall) {
+    for (int i = 0; i < 100; ++i) frame.meshes.push_back(box({float(i % 10), 0, float(10 + i / 10)}, {float(i % 2), 0.5f, 0.5f, 1}));
+    draw();
+    EXPECT_EQ(renderer->stats().drawCalls, 1u);
+    EXPECT_EQ(renderer->stats().triangles, 1200u);
+
+    MeshInstance sphere = box({0, 2, 12}, glm::vec4{1.0f});
+    sphere.mesh = renderer->primitive(Primitive::Sphere);
+    frame.meshes.push_back(sphere);
+    MeshInstance glass = box({0, 3, 12}, {1, 1, 1, 0.3f});
+    glass.material.transparent = true;
+    frame.meshes.insert(frame.meshes.begin() + 50, glass);
+    draw();
+    EXPECT_EQ(renderer->stats().drawCalls, 3u);  // boxes, sphere, the transparent box
+}
+
+TEST_F(RendererTest, ScreenshotIsAPngOfTheFrame) {
+    frame.camera.clearColor = {0.2f, 0.4f, 0.6f, 1};
+    frame.showStats = true;
+    draw();
+    const std::string path = (std::filesystem::temp_directory_path() / "sf_render_test_shot.png").string();
+    ASSERT_TRUE(renderer->saveScreenshot(path));
+    std::ifstream in(path, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    std::filesystem::remove(path);
+}
+
+} // namespace
+} // namespace sf
