@@ -1,0 +1,54 @@
+#include "menus/levels_lock_manager.hpp"
+
+#include "menus/menu_services.hpp"
+#include "platform/core/animator.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/prefs/preference_store.hpp"
+
+namespace sf {
+
+void LevelsLockManager::start() {
+    PreferenceStore& prefs = preferences(engine());
+    Chapter1levelReached = prefs.getInt("levelReached1", 0);
+    if (Chapter1levelReached >= 4) lock1->setEnabled(false);
+    // A later chapter that never opened reads -1, which locks every one of its buttons;
+    // an opened chapter that was never played reads 0 and offers its first level.
+    Chapter2levelReached = prefs.getInt("levelReached2", Chapter1levelReached >= 4 ? 0 : -1);
+    if (Chapter2levelReached >= 4) lock2->setEnabled(false);
+    Chapter3levelReached = prefs.getInt("levelReached3", Chapter2levelReached >= 4 ? 0 : -1);
+
+    lockBeyond(Chapter1Levels, Chapter1levelReached, true);
+    lockBeyond(Chapter2Levels, Chapter2levelReached, Chapter1levelReached >= 4);
+    lockBeyond(Chapter3Levels, Chapter3levelReached, Chapter2levelReached >= 4);
+}
+
+void LevelsLockManager::lockBeyond(const std::vector<Button*>& levels, int reached, bool chapterOpen) {
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const int position = static_cast<int>(i);
+        // Only ever locks: the scene's author decides which reachable buttons are live.
+        if (position > reached) levels[i]->interactable = false;
+        if (Animator* highlight = levels[i]->animator())
+            highlight->setEnabled(position == reached && chapterOpen);
+    }
+}
+
+void LevelsLockManager::Delete() {
+    PreferenceStore& prefs = preferences(engine());
+    prefs.deleteKey("levelReached1");
+    prefs.deleteKey("levelReached2");
+    prefs.deleteKey("levelReached3");
+}
+
+void LevelsLockManager::describe(TypeBuilder<LevelsLockManager>& t) {
+    t.field("Chapter1Levels", &LevelsLockManager::Chapter1Levels)
+        .field("Chapter2Levels", &LevelsLockManager::Chapter2Levels)
+        .field("Chapter3Levels", &LevelsLockManager::Chapter3Levels)
+        .field("lock1", &LevelsLockManager::lock1)
+        .field("lock2", &LevelsLockManager::lock2)
+        .field("Chapter1levelReached", &LevelsLockManager::Chapter1levelReached)
+        .field("Chapter2levelReached", &LevelsLockManager::Chapter2levelReached)
+        .field("Chapter3levelReached", &LevelsLockManager::Chapter3levelReached)
+        .op("Delete", &LevelsLockManager::Delete);
+}
+
+} // namespace sf

@@ -1,0 +1,116 @@
+#include "menus/main_manager.hpp"
+
+#include <string>
+
+#include "menus/loading_sequence.hpp"
+#include "menus/menu_services.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/prefs/preference_store.hpp"
+
+namespace sf {
+
+void MainManager::start() {
+    engine().time().timeScale = 1;
+    loadingScreen->setActive(false);
+    if (!cashText) {
+        log("There are no Text Assgin");
+        return;
+    }
+    // Shown once: the menu has no way to earn coins while it is open.
+    cashText->text = std::to_string(preferences(engine()).getInt("cash", 0));
+}
+
+void MainManager::update() { ChapterIndex(); }
+
+void MainManager::LevelSelection(int selectedNo) {
+    showInterstitial(engine());
+    PreferenceStore& prefs = preferences(engine());
+    // "Chapters" is read before each write on purpose: exactly one key, or none, is written.
+    if (prefs.getInt("Chapters", 0) == 0) prefs.setInt("Chapter1SelectedLevel", selectedNo);
+    if (prefs.getInt("Chapters", 0) == 1) prefs.setInt("Chapter2SelectedLevel", selectedNo);
+    if (prefs.getInt("Chapters", 0) == 2) prefs.setInt("Chapter3SelectedLevel", selectedNo);
+    startSequence("LoadLevelAsyc", LoadLevelAsyc(2));
+}
+
+void MainManager::SceneIndex(int index) {
+    click();
+    startSequence("LoadLevelAsyc", LoadLevelAsyc(index));
+}
+
+void MainManager::InAppMenu() {
+    click();
+    toggle(inAppMenu);
+}
+
+void MainManager::Controls() {
+    click();
+    toggle(controls);
+}
+
+void MainManager::AdMenu() {
+    click();
+    toggle(adMenuOpen);
+}
+
+void MainManager::SoundControl() {
+    PreferenceStore& prefs = preferences(engine());
+    // Only the setting and the buttons change here; soundControl makes it audible.
+    if (SoundBtnOn->activeInHierarchy()) {
+        prefs.setInt("sound", -1);
+        SoundBtnOn->setActive(false);
+        SoundBtnOff->setActive(true);
+    } else {
+        prefs.setInt("sound", 1);
+        SoundBtnOn->setActive(true);
+        SoundBtnOff->setActive(false);
+    }
+}
+
+void MainManager::RateUs() { openUrl(engine(), "market://details?id=" + applicationIdentifier(engine())); }
+
+void MainManager::Exit() { quitApplication(engine()); }
+
+void MainManager::ChapterIndex() {
+    chapterSelectionIndex = preferences(engine()).getInt("Chapters", 0);
+    for (size_t i = 0; i < chapters.size(); ++i)
+        chapters[i]->setActive(static_cast<int>(i) == chapterSelectionIndex);
+}
+
+void MainManager::ShowChapterPanel() { ChapterSelectionPanel->setActive(true); }
+
+Sequence MainManager::LoadLevelAsyc(int LevelIndex) {
+    return loadingSequence(engine(), loadingScreen, loadingBar, LevelIndex);
+}
+
+void MainManager::click() { aSource->playOneShot(ac); }
+
+void MainManager::toggle(GameObject* panel) { panel->setActive(!panel->activeInHierarchy()); }
+
+void MainManager::describe(TypeBuilder<MainManager>& t) {
+    t.field("loadingScreen", &MainManager::loadingScreen)
+        .field("aSource", &MainManager::aSource)
+        .field("ac", &MainManager::ac)
+        .field("inAppMenu", &MainManager::inAppMenu)
+        .field("controls", &MainManager::controls)
+        .field("adMenuOpen", &MainManager::adMenuOpen)
+        .field("chapterSelectionIndex", &MainManager::chapterSelectionIndex)
+        .field("chapters", &MainManager::chapters)
+        .field("SoundBtnOn", &MainManager::SoundBtnOn)
+        .field("SoundBtnOff", &MainManager::SoundBtnOff)
+        .field("loadingBar", &MainManager::loadingBar)
+        .field("cashText", &MainManager::cashText)
+        .field("ChapterSelectionPanel", &MainManager::ChapterSelectionPanel)
+        .op("LevelSelection", &MainManager::LevelSelection)
+        .op("SceneIndex", &MainManager::SceneIndex)
+        .op("InAppMenu", &MainManager::InAppMenu)
+        .op("Controls", &MainManager::Controls)
+        .op("AdMenu", &MainManager::AdMenu)
+        .op("SoundControl", &MainManager::SoundControl)
+        .op("RateUs", &MainManager::RateUs)
+        .op("Exit", &MainManager::Exit)
+        .op("ChapterIndex", &MainManager::ChapterIndex)
+        .op("ShowChapterPanel", &MainManager::ShowChapterPanel);
+}
+
+} // namespace sf

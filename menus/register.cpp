@@ -1,0 +1,22 @@
+#include "menus/register.hpp"
+
+#include "menus/ads_button_manager.hpp"
+#include "menus/chapterbtns.hpp"
+#include "menus/coins_script.hpp"
+#include "menus/levels_lock_manager.hpp"
+#include "menus/main_manager.hpp"
+#include "menus/next_level.hpp"
+#include "menus/sound_control.hpp"
+
+namespace sf {
+void registerMenuComponents() {
+    auto& r = ComponentRegistry::global();
+    r.add<MainManager>();
+    r.add<LevelsLockManager>();
+    r.add<Chapterbtns>();
+    r.add<NextLevel>();
+    r.add<soundControl>();
+    r.add<AdsButtonManager>();
+    r.add<CoinsScript>();
+}
+} // namespace sf

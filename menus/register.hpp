@@ -1,0 +1,5 @@
+#pragma once
+namespace sf {
+// Registers the menu component types.
+void registerMenuComponents();
+} // namespace sf

@@ -1,0 +1,5 @@
+#pragma once
+namespace sf {
+// Registers the store and loadout component types.
+void registerStoreComponents();
+} // namespace sf

@@ -1,0 +1,169 @@
+#include "store/store.hpp"
+
+#include <string>
+
+#include "menus/menu_services.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/prefs/preference_store.hpp"
+
+namespace sf {
+
+int Store::cash = 0;
+
+namespace {
+using C = StoreCategory;
+} // namespace
+
+void Store::start() { cash = preferences(engine()).getInt("cash", 0); }
+
+void Store::update() {
+    if (auto category = current({C::Guns, C::Equipment, C::Medieval, C::Health})) {
+        std::vector<GameObject*>& items = itemsOf(*category);
+        for (size_t i = 0; i < items.size(); ++i) items[i]->setActive(static_cast<int>(i) == currentWeapon);
+        gunsBtn->graphic()->color = *category == C::Guns ? colors::red : colors::white;
+    }
+    WeaponPrices();
+}
+
+void Store::WeaponPrices() {
+    cashText->text = std::to_string(cash);
+    auto category = current({C::Guns, C::Health, C::Equipment, C::Medieval});
+    if (!category) return;
+    auto rows = catalogue(*category);
+    // An item display without a catalogue row keeps the last item's price and buttons.
+    if (currentWeapon < 0 || currentWeapon >= static_cast<int>(rows.size())) return;
+    const StoreItem& item = rows[static_cast<size_t>(currentWeapon)];
+    weaponPrice = item.price;
+    priceText->text = "$" + std::to_string(item.price);
+    weaponDescription->text = std::string(item.description);
+    const bool owned = preferences(engine()).getInt(item.key, 0) == item.ownedValue;
+    if (owned) priceText->text = "Bought";
+    lockTexture->setActive(!owned);
+    buyBtn->setActive(!owned);
+}
+
+void Store::Gun() { switchTo(C::Guns); }
+void Store::health() { switchTo(C::Health); }
+void Store::equipment() { switchTo(C::Equipment); }
+void Store::Medieval() { switchTo(C::Medieval); }
+
+void Store::switchTo(StoreCategory category) {
+    audioSource->playOneShot(nextSound);
+    currentWeapon = 0;
+    catergryNo = static_cast<int>(category);
+    for (size_t i = 0; i < categaries.size(); ++i) categaries[i]->setActive(static_cast<int>(i) == catergryNo);
+    isGuns = category == C::Guns;
+    isHealth = category == C::Health;
+    isEquipments = category == C::Equipment;
+    isMedievals = category == C::Medieval;
+}
+
+void Store::NextBtn() {
+    auto category = current({C::Guns, C::Medieval, C::Equipment, C::Health});
+    if (!category) return;
+    if (currentWeapon < static_cast<int>(itemsOf(*category).size()) - 1) {
+        ++currentWeapon;
+        audioSource->playOneShot(nextSound);
+    }
+}
+
+void Store::PreBtn() {
+    if (currentWeapon >= 1) {
+        --currentWeapon;
+        audioSource->playOneShot(nextSound);
+    } else {
+        currentWeapon = 0;
+    }
+}
+
+void Store::BuyWeapon() {
+    audioSource->playOneShot(buySound);
+    if (auto category = current({C::Guns, C::Health, C::Medieval, C::Equipment})) {
+        auto rows = catalogue(*category);
+        // The buy button can stay up on a display without a row (see WeaponPrices);
+        // there is nothing to sell there, so nothing is charged.
+        const bool hasRow = currentWeapon >= 0 && currentWeapon < static_cast<int>(rows.size());
+        if (hasRow && cash >= weaponPrice) {
+            cash -= weaponPrice;
+            const StoreItem& item = rows[static_cast<size_t>(currentWeapon)];
+            preferences(engine()).setInt(item.key, item.ownedValue);
+        }
+    }
+    preferences(engine()).setInt("cash", cash);
+}
+
+void Store::AddCoins() {
+    PreferenceStore& prefs = preferences(engine());
+    cash = saturatingAdd(prefs.getInt("cash", 0), 10000);
+    prefs.setInt("cash", cash);
+}
+
+void Store::DeleteKeys() {
+    PreferenceStore& prefs = preferences(engine());
+    for (const char* key : {"weaponSelect5", "weaponSelect4", "weaponSelect3", "weaponSelect2", "weaponSelect1",
+                            "healthPack1", "healthPack2", "healthPack3", "grenate1", "grenate2", "grenate3", "cash",
+                            "medeival1", "medeival2", "medeival3"})
+        prefs.deleteKey(key);
+    cash = 0;
+}
+
+void Store::BackMenu(int sceneIndex) {
+    showInterstitial(engine());
+    audioSource->playOneShot(nextSound);
+    engine().loadScene(sceneIndex);
+}
+
+std::optional<StoreCategory> Store::current(Order order) const {
+    for (StoreCategory c : order) {
+        const bool set = c == C::Guns ? isGuns : c == C::Health ? isHealth : c == C::Equipment ? isEquipments : isMedievals;
+        if (set) return c;
+    }
+    return std::nullopt;
+}
+
+std::vector<GameObject*>& Store::itemsOf(StoreCategory category) {
+    switch (category) {
+    case C::Guns: return weapons;
+    case C::Health: return armor;
+    case C::Equipment: return equipments;
+    case C::Medieval: break;
+    }
+    return medievals;
+}
+
+void Store::describe(TypeBuilder<Store>& t) {
+    t.field("audioSource", &Store::audioSource)
+        .field("nextSound", &Store::nextSound)
+        .field("buySound", &Store::buySound)
+        .field("weaponPrice", &Store::weaponPrice)
+        .field("priceText", &Store::priceText)
+        .field("cashText", &Store::cashText)
+        .field("currentWeapon", &Store::currentWeapon)
+        .field("weaponDescription", &Store::weaponDescription)
+        .field("lockTexture", &Store::lockTexture)
+        .field("buyBtn", &Store::buyBtn)
+        .field("catergryNo", &Store::catergryNo)
+        .field("isGuns", &Store::isGuns)
+        .field("isHealth", &Store::isHealth)
+        .field("isEquipments", &Store::isEquipments)
+        .field("isMedievals", &Store::isMedievals)
+        .field("gunsBtn", &Store::gunsBtn)
+        .field("weapons", &Store::weapons)
+        .field("medievals", &Store::medievals)
+        .field("equipments", &Store::equipments)
+        .field("armor", &Store::armor)
+        .field("categaries", &Store::categaries)
+        .op("Gun", &Store::Gun)
+        .op("health", &Store::health)
+        .op("equipment", &Store::equipment)
+        .op("Medieval", &Store::Medieval)
+        .op("NextBtn", &Store::NextBtn)
+        .op("PreBtn", &Store::PreBtn)
+        .op("BuyWeapon", &Store::BuyWeapon)
+        .op("AddCoins", &Store::AddCoins)
+        .op("DeleteKeys", &Store::DeleteKeys)
+        .op("BackMenu", &Store::BackMenu)
+        .op("WeaponPrices", &Store::WeaponPrices);
+}
+
+} // namespace sf
