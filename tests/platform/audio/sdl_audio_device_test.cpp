@@ -1,0 +1,56 @@
+#include "platform/audio/audio_clip.hpp"
+#include "platform/audio/audio_mixer.hpp"
+#include "platform/audio/sdl_audio_device.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace sf {
+namespace {
+
+// The disk driver writes what the callback renders, as raw f32le, as fast as it can.
+TEST(SdlAudioDevice, ScheduledPlayLandsOnItsSampleThroughTheDiskDriver) {
+    const auto path = (std::filesystem::temp_directory_path() / "sf_sdl_disk_audio_test.raw").string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    long expected = 0;
+    {
+        SdlAudioDevice device;
+        std::string error;
+        ASSERT_TRUE(device.open(48000, 512, &error)) << error;
+        AudioMixer mixer(device.sampleRate());
+        AudioClip click("click", device.sampleRate(), 1, std::vector<float>(64, 0.5f));
+        SourceId s = mixer.createSource();
+        mixer.setClip(s, &click);
+        mixer.playScheduled(s, 0.05);
+        expected = std::lround(0.05 * device.sampleRate());
+        device.start(mixer);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (mixer.clock() < 0.2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GE(mixer.clock(), 0.2) << "the device callback ran";
+        EXPECT_FALSE(mixer.isPlaying(s));
+        device.close();
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    const auto* f = reinterpret_cast<const float*>(bytes.data());
+    const size_t frames = bytes.size() / (2 * sizeof(float));
+    long first = -1;
+    for (size_t i = 0; i < frames && first < 0; ++i)
+        if (f[2 * i] != 0.0f) first = static_cast<long>(i);
+    EXPECT_EQ(first, expected);
+}
+
+} // namespace
+} // namespace sf
