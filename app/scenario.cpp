@@ -41,7 +41,8 @@ public:
         });
         try {
             if (s.contains("dt")) dt_ = s["dt"].get<float>();
-            for (auto& [key, value] : s.value("prefs", json::object()).items()) prefs_.setInt(key, value.get<int>());
+            const json prefs = s.value("prefs", json::object());
+            for (auto& [key, value] : prefs.items()) prefs_.setInt(key, value.get<int>());
             bool loaded = true;
             if (s.contains("scene")) loaded = e_.loadScene(s["scene"].get<int>());
             else if (s.contains("sceneFile")) loaded = e_.loadSceneFile(s["sceneFile"].get<std::string>());

@@ -32,12 +32,14 @@ std::unique_ptr<Asset> loadMaterial(AssetDatabase& db, std::string_view name) {
     json j = readJsonFile(path);
     auto m = std::make_unique<Material>();
     try {
-        for (auto& [k, v] : j.value("colors", json::object()).items()) {
+        const json colorsJson = j.value("colors", json::object());
+        const json texturesJson = j.value("textures", json::object());
+        for (auto& [k, v] : colorsJson.items()) {
             auto c = v.get<std::vector<float>>();
             c.resize(4, 1.0f);
             m->colors[k] = {c[0], c[1], c[2], c[3]};
         }
-        for (auto& [k, v] : j.value("textures", json::object()).items()) {
+        for (auto& [k, v] : texturesJson.items()) {
             TextureSlot slot;
             slot.texture = v.value("texture", "");
             auto o = v.value("offset", std::vector<float>{0, 0});
