@@ -1,0 +1,5 @@
+#pragma once
+namespace sf {
+// Registers the mission play component types.
+void registerMissionComponents();
+} // namespace sf
