@@ -18,6 +18,14 @@ void CappedDynamicsWorld::integrateTransforms(btScalar timeStep) {
     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
 }
 
+bool TriggerAwareDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+    constexpr int kTrigger = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if ((a->getCollisionFlags() | b->getCollisionFlags()) & kTrigger) {
+        return false;
+    }
+    return btCollisionDispatcher::needsCollision(a, b);
+}
+
 PhysicsWorldState::PhysicsWorldState() {
     layerMatrix.fill(kAllLayers);
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);

@@ -22,6 +22,14 @@ protected:
     void integrateTransforms(btScalar timeStep) override;
 };
 
+// Pairs with a trigger skip Bullet's own narrowphase: nothing would respond to those contacts, and
+// trigger tracking runs its own exact test after the step.
+class TriggerAwareDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
 struct BodyState {
     float mass = 1.0f;
     bool kinematic = false;
@@ -80,7 +88,7 @@ public:
     std::uint32_t mask(int layer) const { return layerMatrix[static_cast<std::size_t>(layer)]; }
 
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    TriggerAwareDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btGhostPairCallback ghostPairs;
