@@ -48,14 +48,14 @@ public:
     // The database file.
     const std::filesystem::path& file() const { return file_; }
     // False when no database could be opened and values last for this run only.
-    bool persistent() const { return db_ != nullptr; }
+    bool persistent() const { return opened_; }
     // Statements sent to SQLite since the store opened (writes and deletes).
     std::uint64_t diskWrites() const { return diskWrites_; }
     // Checkpoints completed by the background checkpointer.
     std::uint64_t backgroundCheckpoints() const;
 
 private:
-    bool open(std::string& reason);
+    int open(std::string& reason);
     void close();
     void execute(sqlite3_stmt* statement, std::string_view key);
     static int onWalCommit(void* self, sqlite3* db, const char* name, int frames);
@@ -64,6 +64,7 @@ private:
     SqliteStoreOptions options_;
     PreferenceMap values_;
     sqlite3* db_ = nullptr;
+    bool opened_ = false;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     std::uint64_t diskWrites_ = 0;

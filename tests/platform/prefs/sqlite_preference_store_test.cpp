@@ -1,0 +1,133 @@
+// What the SQLite store keeps on disk, and when it touches the disk at all.
+#include "platform/core/log.hpp"
+#include "platform/prefs/sqlite_preference_store.hpp"
+#include "tests/platform/prefs/raw_db.hpp"
+#include "tests/platform/prefs/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace sf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class SqliteStoreTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    fs::path file = dir / "sablefront" / "prefs.db";
+};
+
+TEST_F(SqliteStoreTest, CreatesItsDirectoryAndKeepsValuesAcrossReopen) {
+    {
+        SqlitePreferenceStore store(file);
+        EXPECT_TRUE(store.persistent());
+        store.setInt("cash", 130);
+        store.setInt("levelReached1", 2);
+        store.setInt("healthPack1", 1);
+        store.deleteKey("healthPack1");
+    }
+    EXPECT_TRUE(fs::exists(file));
+    SqlitePreferenceStore reopened(file);
+    EXPECT_EQ(reopened.getInt("cash", 0), 130);
+    EXPECT_EQ(reopened.getInt("levelReached1", 0), 2);
+    EXPECT_FALSE(reopened.hasKey("healthPack1"));
+}
+
+TEST_F(SqliteStoreTest, KeysOfOthersAreKeptUntouchedAcrossReopen) {
+    {
+        SqlitePreferenceStore store(file);
+        store.setInt("cash", 10);
+    }
+    {
+        test::RawDb raw(file);
+        raw.exec("INSERT INTO prefs(key, value) VALUES('platform.window.width', 1280)");
+    }
+    {
+        SqlitePreferenceStore store(file);
+        EXPECT_EQ(store.getInt("platform.window.width", 0), 1280);
+        store.setInt("cash", 20);
+        store.deleteKey("Chapters");
+    }
+    test::RawDb raw(file);
+    EXPECT_EQ(raw.value("platform.window.width"), 1280);
+    EXPECT_EQ(raw.value("cash"), 20);
+}
+
+TEST_F(SqliteStoreTest, WritesThatChangeNothingDoNoIo) {
+    SqliteStoreOptions noCheckpoints;
+    noCheckpoints.checkpointFrames = 0;
+    SqlitePreferenceStore store(file, noCheckpoints);
+    store.setInt("Chapters", 1);
+    // Any commit rewrites part of the log (a new frame, or a restarted header).
+    const auto wal = fs::path(file.string() + "-wal");
+    const auto writesBefore = store.diskWrites();
+    const std::string walBefore = readFile(wal);
+
+    for (int frame = 0; frame < 1000; ++frame) {
+        store.setInt("Chapters", 1);
+        store.deleteKey("healthPack3");
+        (void)store.getInt("Chapters", 0);
+    }
+    EXPECT_EQ(store.diskWrites(), writesBefore);
+    EXPECT_EQ(readFile(wal), walBefore);
+
+    store.setInt("Chapters", 2);
+    EXPECT_EQ(store.diskWrites(), writesBefore + 1);
+    EXPECT_NE(readFile(wal), walBefore);
+}
+
+TEST_F(SqliteStoreTest, BackgroundCheckpointerFoldsTheLogIntoTheDatabase) {
+    SqliteStoreOptions options;
+    options.checkpointFrames = 8;
+    {
+        SqlitePreferenceStore store(file, options);
+        for (int i = 0; i < 200; ++i)
+            store.setInt("cash", i);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (store.backgroundCheckpoints() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GT(store.backgroundCheckpoints(), 0u);
+        store.setInt("cash", 1000);
+    }
+    test::RawDb raw(file);
+    EXPECT_EQ(raw.integrity(), "ok");
+    EXPECT_EQ(raw.value("cash"), 1000);
+}
+
+TEST_F(SqliteStoreTest, FullSyncOptionStoresTheSameValues) {
+    SqliteStoreOptions full;
+    full.syncToDevice = true;
+    {
+        SqlitePreferenceStore store(file, full);
+        store.setInt("sound", -1);
+    }
+    SqlitePreferenceStore store(file);
+    EXPECT_EQ(store.getInt("sound", 0), -1);
+}
+
+TEST_F(SqliteStoreTest, UnopenableLocationKeepsValuesForTheRunAndSaysSo) {
+    std::ofstream(dir / "blocker") << "a file where a directory should be";
+    const fs::path impossible = dir / "blocker" / "prefs.db";
+    ScopedLogCapture captured;
+    SqlitePreferenceStore store(impossible);
+    EXPECT_FALSE(store.persistent());
+    ASSERT_EQ(captured.lines().size(), 1u);
+    EXPECT_NE(captured.lines()[0].find(impossible.string()), std::string::npos);
+    EXPECT_NE(captured.lines()[0].find("this run only"), std::string::npos);
+    store.setInt("cash", 5);
+    EXPECT_EQ(store.getInt("cash", 0), 5);
+    EXPECT_TRUE(fs::is_regular_file(dir / "blocker"));
+}
+
+} // namespace
+} // namespace sf
