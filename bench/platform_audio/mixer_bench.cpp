@@ -1,0 +1,73 @@
+// Mixing cost as a fraction of real time: how much of one core the mixer needs to
+// keep up, with the game's own synthesised sounds on looping voices.
+#include "platform/audio/audio_mixer.hpp"
+#include "platform/audio/sound_bank.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+// Counts heap allocations, to show that steady play allocates nothing.
+namespace {
+std::atomic<long> allocations{0};
+__attribute__((noinline)) void release(void* p) noexcept { std::free(p); }
+} // namespace
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+
+namespace sf {
+namespace {
+
+constexpr int kRate = 48000;
+
+void BM_MixVoices(benchmark::State& state) {
+    const int voices = static_cast<int>(state.range(0));
+    const int block = static_cast<int>(state.range(1));
+    static const SoundBank bank(kRate);
+    AudioMixer mixer(kRate, 128, 128);
+    for (int i = 0; i < voices; ++i) {
+        SourceId s = mixer.createSource();
+        SourceSettings set;
+        set.loop = true;
+        set.pitch = 0.9f + 0.01f * static_cast<float>(i % 20);  // off-rate, so every voice interpolates
+        set.spatialBlend = (i % 2) ? 1.0f : 0.0f;
+        set.position = {static_cast<float>(i % 7) - 3, 0, static_cast<float>(i % 5)};
+        mixer.setSettings(s, set);
+        mixer.setClip(s, &bank.clips()[static_cast<size_t>(i) % bank.clips().size()]);
+        mixer.play(s);
+    }
+    std::vector<float> out(static_cast<size_t>(2 * block));
+    mixer.render(out.data(), block);
+    const long before = allocations.load();
+    for (auto _ : state) {
+        mixer.render(out.data(), block);
+        benchmark::DoNotOptimize(out.data());
+    }
+    const double blockSeconds = static_cast<double>(block) / kRate;
+    state.counters["realtime_fraction"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * blockSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_block"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MixVoices)->Args({32, 512})->Args({32, 256})->Args({64, 512});
+
+void BM_SynthesiseSoundBank(benchmark::State& state) {
+    for (auto _ : state) {
+        SoundBank bank(kRate);
+        benchmark::DoNotOptimize(bank.clips().data());
+    }
+}
+BENCHMARK(BM_SynthesiseSoundBank)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace sf
+
+BENCHMARK_MAIN();
