@@ -44,7 +44,7 @@ sf::UiRect at(glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
     return r;
 }
 
-void buildLevel(sf::FrameDescription& f, const sf::Renderer& r, float t) {
+void buildLevel(sf::FrameDescription& f, const sf::Renderer& r, float t, int lights = 20) {
     f.clear();
     f.camera.position = {0, 6, -30};
     f.camera.rotation = glm::angleAxis(glm::radians(15.0f), glm::vec3{1, 0, 0});
@@ -66,7 +66,7 @@ void buildLevel(sf::FrameDescription& f, const sf::Renderer& r, float t) {
     ground.world = glm::scale(glm::mat4(1.0f), {12, 1, 12});
     ground.material.color = {0.3f, 0.32f, 0.28f, 1};
     f.meshes.push_back(ground);
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < lights; ++i) {
         const float x = float(i % 5) * 20.0f - 40.0f, z = float(i / 5) * 20.0f;
         f.lights.push_back({{x, 3, z}, {0, -1, 0}, {1, 0.8f, 0.5f}, 1.5f, 12.0f, i % 2 ? 60.0f : 0.0f});
     }
@@ -136,10 +136,11 @@ void BM_LevelFrame(benchmark::State& state) {
     }
     sf::FrameDescription frame;
     float t = 0.0f;
-    buildLevel(frame, *c.renderer, t);
+    const int lights = static_cast<int>(state.range(0));
+    buildLevel(frame, *c.renderer, t, lights);
     for (auto _ : state) {
         t += 0.016f;
-        buildLevel(frame, *c.renderer, t);
+        buildLevel(frame, *c.renderer, t, lights);
         c.renderer->render(frame, W, H);
         glFinish();  // count the GPU's work, not only the submission
     }
@@ -148,7 +149,8 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["ui_widgets"] = static_cast<double>(frame.ui.size());
     if (const char* shot = std::getenv("SF_BENCH_SCREENSHOT")) c.renderer->saveScreenshot(shot);
 }
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The argument is the number of point and spot lights.
+BENCHMARK(BM_LevelFrame)->Arg(20)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The CPU side alone: filling the frame description and building the UI and effect geometry.
 void BM_BuildFrameDescription(benchmark::State& state) {

@@ -123,9 +123,11 @@ void main() {
         vec3 light = uAmbient + uSunColor * max(dot(n, uSunDirection), 0.0);
         for (int i = 0; i < uLightCount; ++i) {
             vec3 toLight = uLightPosRange[i].xyz - vWorld;
-            float d = length(toLight);
+            float d2 = dot(toLight, toLight);
+            if (d2 >= uLightPosRange[i].w * uLightPosRange[i].w) continue;  // cheap for whole pixel groups out of range
+            float d = sqrt(d2);
             vec3 l = toLight / max(d, 1e-4);
-            float k = clamp(1.0 - (d * d) / (uLightPosRange[i].w * uLightPosRange[i].w), 0.0, 1.0);
+            float k = clamp(1.0 - d2 / (uLightPosRange[i].w * uLightPosRange[i].w), 0.0, 1.0);
             float att = k * k;
             if (uLightDirCos[i].w >= -1.0) {
                 float c = dot(-l, uLightDirCos[i].xyz);

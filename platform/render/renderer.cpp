@@ -49,6 +49,11 @@ bool Renderer::init(const RendererSettings& settings) {
         !spriteProgram_.build("sprite", shaders::spriteVertex, shaders::spriteFragment, settings.glsl))
         return false;
     ready_ = true;
+    const auto m = [this](const char* n) { return meshProgram_.uniform(n); };
+    mu_ = {m("uViewProj"), m("uMainTex"), m("uUnlit"), m("uSunDirection"), m("uSunColor"), m("uAmbient"),
+           m("uLightCount"), m("uLightPosRange[0]"), m("uLightColor[0]"), m("uLightDirCos[0]"), m("uCameraPos"),
+           m("uFog"), m("uFogColor")};
+    su_ = {spriteProgram_.uniform("uMatrix"), spriteProgram_.uniform("uTexture"), spriteProgram_.uniform("uGlyphs")};
     const std::uint8_t white[4] = {255, 255, 255, 255};
     addTexture(1, 1, white);
     atlasTexture_ = addTexture(SpriteAtlas::size, SpriteAtlas::size, atlas_.pixels().data(), false);
@@ -166,8 +171,8 @@ void Renderer::render(const FrameDescription& f, int width, int height) {
     effects_.build(f);
 
     glUseProgram(meshProgram_.id());
-    glUniformMatrix4fv(meshProgram_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(meshProgram_.uniform("uMainTex"), 0);
+    glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(mu_.mainTex, 0);
     setLightUniforms(f);
     drawMeshBatches(false);
 
@@ -175,9 +180,9 @@ void Renderer::render(const FrameDescription& f, int width, int height) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glUseProgram(spriteProgram_.id());
-    glUniformMatrix4fv(spriteProgram_.uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(spriteProgram_.uniform("uTexture"), 0);
-    glUniform1i(spriteProgram_.uniform("uGlyphs"), 0);
+    glUniformMatrix4fv(su_.matrix, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(su_.texture, 0);
+    glUniform1i(su_.glyphs, 0);
     bindTexture(textures_[atlasTexture_]);
     drawEffects(effects_.decals());
 
@@ -215,13 +220,15 @@ void Renderer::prepareMeshes(const FrameDescription& f) {
         const glm::vec3 d = glm::vec3(f.meshes[i].world[3]) - eye;
         return glm::dot(d, d);
     };
-    // Opaque work groups by state; transparent work goes back to front.
+    // Opaque work groups by state, and front to back inside a group so the depth test
+    // rejects hidden pixels before shading; transparent work goes back to front.
     std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
         const bool ta = sortKeys_[a] & transparentBit, tb = sortKeys_[b] & transparentBit;
         if (ta != tb) return tb;
-        if (!ta) return sortKeys_[a] != sortKeys_[b] ? sortKeys_[a] < sortKeys_[b] : a < b;
+        if (!ta && sortKeys_[a] != sortKeys_[b]) return sortKeys_[a] < sortKeys_[b];
         const float da = distance2(a), db = distance2(b);
-        return da != db ? da > db : a < b;
+        if (da != db) return ta ? da > db : da < db;
+        return a < b;
     });
     instances_.clear();
     batches_.clear();
@@ -245,10 +252,10 @@ void Renderer::prepareMeshes(const FrameDescription& f) {
 
 void Renderer::setLightUniforms(const FrameDescription& f) {
     const glm::vec3 toSun = -glm::normalize(f.sun.direction);
-    glUniform3fv(meshProgram_.uniform("uSunDirection"), 1, glm::value_ptr(toSun));
+    glUniform3fv(mu_.sunDirection, 1, glm::value_ptr(toSun));
     const glm::vec3 sunColor = f.sun.color * f.sun.intensity;
-    glUniform3fv(meshProgram_.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
-    glUniform3fv(meshProgram_.uniform("uAmbient"), 1, glm::value_ptr(f.sun.ambient));
+    glUniform3fv(mu_.sunColor, 1, glm::value_ptr(sunColor));
+    glUniform3fv(mu_.ambient, 1, glm::value_ptr(f.sun.ambient));
     glm::vec4 posRange[maxLocalLights], color[maxLocalLights], dirCos[maxLocalLights];
     const int count = static_cast<int>(std::min<std::size_t>(f.lights.size(), maxLocalLights));
     for (int i = 0; i < count; ++i) {
@@ -258,20 +265,20 @@ void Renderer::setLightUniforms(const FrameDescription& f) {
         const float cosHalf = l.spotAngle > 0.0f ? std::cos(glm::radians(l.spotAngle * 0.5f)) : -2.0f;
         dirCos[i] = {glm::normalize(l.direction), cosHalf};
     }
-    glUniform1i(meshProgram_.uniform("uLightCount"), count);
+    glUniform1i(mu_.lightCount, count);
     if (count > 0) {
-        glUniform4fv(meshProgram_.uniform("uLightPosRange[0]"), count, glm::value_ptr(posRange[0]));
-        glUniform4fv(meshProgram_.uniform("uLightColor[0]"), count, glm::value_ptr(color[0]));
-        glUniform4fv(meshProgram_.uniform("uLightDirCos[0]"), count, glm::value_ptr(dirCos[0]));
+        glUniform4fv(mu_.lightPosRange, count, glm::value_ptr(posRange[0]));
+        glUniform4fv(mu_.lightColor, count, glm::value_ptr(color[0]));
+        glUniform4fv(mu_.lightDirCos, count, glm::value_ptr(dirCos[0]));
     }
-    glUniform3fv(meshProgram_.uniform("uCameraPos"), 1, glm::value_ptr(f.camera.position));
+    glUniform3fv(mu_.cameraPos, 1, glm::value_ptr(f.camera.position));
     const glm::vec4 fog{f.fog.start, f.fog.end, f.fog.enabled ? 1.0f : 0.0f, 0.0f};
-    glUniform4fv(meshProgram_.uniform("uFog"), 1, glm::value_ptr(fog));
-    glUniform3fv(meshProgram_.uniform("uFogColor"), 1, glm::value_ptr(f.fog.color));
+    glUniform4fv(mu_.fog, 1, glm::value_ptr(fog));
+    glUniform3fv(mu_.fogColor, 1, glm::value_ptr(f.fog.color));
 }
 
 void Renderer::drawMeshBatches(bool transparent) {
-    const GLint unlit = meshProgram_.uniform("uUnlit");
+    const GLint unlit = mu_.unlit;
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     for (const Batch& b : batches_) {
         if (((b.key & transparentBit) != 0) != transparent) continue;
@@ -338,9 +345,9 @@ void Renderer::drawUi(const FrameDescription& f, int width, int height) {
     const glm::mat4 ortho{2.0f / static_cast<float>(width), 0, 0, 0, 0, -2.0f / static_cast<float>(height), 0, 0,
                           0, 0, 1, 0, -1, 1, 0, 1};
     glUseProgram(spriteProgram_.id());
-    glUniformMatrix4fv(spriteProgram_.uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(ortho));
+    glUniformMatrix4fv(su_.matrix, 1, GL_FALSE, glm::value_ptr(ortho));
     streamSprites(ui_.vertices().data(), ui_.vertices().size() * sizeof(UiVertex), true);
-    const GLint glyphs = spriteProgram_.uniform("uGlyphs");
+    const GLint glyphs = su_.glyphs;
     for (const UiBatch& b : ui_.batches()) {
         const bool isGlyphs = b.texture == UiTexture::Glyphs;
         bindTexture(isGlyphs ? glyphTexture_ : textures_[atlasTexture_]);

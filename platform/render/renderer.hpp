@@ -82,8 +82,17 @@ private:
     void streamSprites(const void* data, std::size_t bytes, bool uiLayout);
     void bindTexture(GLuint texture);
 
+    // Uniform locations, looked up once after linking.
+    struct MeshUniforms {
+        GLint viewProj, mainTex, unlit, sunDirection, sunColor, ambient, lightCount, lightPosRange, lightColor,
+            lightDirCos, cameraPos, fog, fogColor;
+    };
+    struct SpriteUniforms { GLint matrix, texture, glyphs; };
+
     RendererSettings settings_;
     GlProgram meshProgram_, spriteProgram_;
+    MeshUniforms mu_{};
+    SpriteUniforms su_{};
     std::vector<GpuMesh> meshes_{GpuMesh{}};  // id 0 is "no mesh"
     std::vector<GLuint> textures_;
     MeshId primitives_[6] = {};

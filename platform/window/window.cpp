@@ -4,18 +4,21 @@
 #include "platform/window/device_input.hpp"
 
 namespace sf {
+namespace {
+constexpr Uint32 subsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+} // namespace
 
 std::unique_ptr<Window> Window::open(const WindowConfig& config) {
     // Touches must not arrive twice (once as synthetic mouse events).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    if (SDL_InitSubSystem(subsystems) != 0) {
         log(std::string("window: cannot start SDL video: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, config.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, config.gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -28,12 +31,12 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config) {
                                   config.width, config.height, flags);
     if (w->window_ == nullptr) {
         log(std::string("window: cannot open a window: ") + SDL_GetError());
-        SDL_Quit();
+        SDL_QuitSubSystem(subsystems);
         return nullptr;
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (w->context_ == nullptr) {
-        log(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());
+        log(std::string(config.gles ? "window: no OpenGL ES 3.0 context: " : "window: no OpenGL 3.3 core context: ") + SDL_GetError());
         return nullptr;  // the destructor closes the window and SDL
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
@@ -45,7 +48,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config) {
 Window::~Window() {
     if (context_ != nullptr) SDL_GL_DeleteContext(context_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    SDL_QuitSubSystem(subsystems);  // counted, so other users of SDL keep theirs
 }
 
 void Window::pumpEvents(std::vector<WindowEvent>& events, DeviceInput* devices) {

@@ -20,6 +20,7 @@ struct WindowConfig {
     bool fullscreen = false;
     bool hidden = false;  // tests and benchmarks draw without showing a window
     bool vsync = true;
+    bool gles = false;    // an OpenGL ES 3.0 context instead of 3.3 core (phones)
 };
 
 enum class WindowEventKind { Quit, FocusLost, FocusGained, Resized };

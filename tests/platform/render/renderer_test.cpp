@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
@@ -211,6 +212,40 @@ TEST_F(RendererTest, ScreenshotIsAPngOfTheFrame) {
     in.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     std::filesystem::remove(path);
+}
+
+} // namespace
+} // namespace sf
+
+namespace sf {
+namespace {
+
+// The phone target: the same shaders under GLSL ES 3.00 in an OpenGL ES 3.0 context.
+TEST(RendererGles, ShadersBuildAndDrawUnderOpenGlEs3) {
+    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowConfig config{"render test es", W, H, false, true, false};
+    config.gles = true;
+    auto window = Window::open(config);
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(epoxy_is_desktop_gl());
+    Renderer renderer;
+    RendererSettings settings;
+    settings.glsl = GlslTarget::Es300;
+    ASSERT_TRUE(renderer.init(settings));
+    FrameDescription frame;
+    frame.camera.position = {0, 0, -3};
+    frame.sun.direction = {0, 0, 1};
+    MeshInstance m;
+    m.mesh = renderer.primitive(Primitive::Box);
+    m.material.color = {1, 0, 0, 1};
+    frame.meshes.push_back(m);
+    renderer.render(frame, W, H);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    renderer.readPixels(rgba, w, h);
+    const std::size_t centre = (static_cast<std::size_t>(h / 2) * static_cast<std::size_t>(w) + static_cast<std::size_t>(w / 2)) * 4;
+    EXPECT_GT(rgba[centre], 150);
+    EXPECT_LT(rgba[centre + 1], 30);
 }
 
 } // namespace
