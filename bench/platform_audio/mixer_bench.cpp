@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -47,13 +48,14 @@ void BM_MixVoices(benchmark::State& state) {
     std::vector<float> out(static_cast<size_t>(2 * block));
     mixer.render(out.data(), block);
     const long before = allocations.load();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         mixer.render(out.data(), block);
         benchmark::DoNotOptimize(out.data());
     }
-    const double blockSeconds = static_cast<double>(block) / kRate;
-    state.counters["realtime_fraction"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * blockSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double played = static_cast<double>(state.iterations()) * block / kRate;
+    state.counters["percent_of_core"] = 100.0 * spent / played;
     state.counters["allocs_per_block"] =
         static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
 }

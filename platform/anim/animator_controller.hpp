@@ -11,7 +11,8 @@
 //       "transitions": [{"to": "Closing", "when": {"Close": true, "Open": false},
 //                        "exitTime": 1.0}]}]}
 // "exitTime" (optional) holds a transition until the state's clip reaches that
-// normalized time; "fade" is the cross-fade into the next clip in seconds.
+// normalized time (in a state without a clip: that many seconds in the state);
+// "fade" is the cross-fade into the next clip in seconds.
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>

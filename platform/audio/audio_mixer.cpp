@@ -209,6 +209,7 @@ void AudioMixer::apply(const AudioCommand& c) {
         v->volumeScale = c.volumeScale;
         v->position = 0;
         v->startSample = std::max(now, c.startSample);
+        v->fresh = true;
         break;
     }
     }

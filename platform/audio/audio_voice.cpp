@@ -15,6 +15,12 @@ bool AudioVoice::mix(float* out, int frames, std::int64_t blockStart, int device
     if (length == 0) return active = false;
     const double step = static_cast<double>(clip->sampleRate()) / deviceRate * std::max(0.0f, s.pitch);
     const bool loop = main && s.loop;
+    if (fresh) applied = gain;
+    fresh = false;
+    const float rampL = (gain.left - applied.left) / static_cast<float>(frames - first);
+    const float rampR = (gain.right - applied.right) / static_cast<float>(frames - first);
+    float gl = applied.left, gr = applied.right;
+    applied = gain;
     const float* data = clip->samples().data();
     const bool stereo = clip->channels() == 2;
     for (int i = first; i < frames; ++i) {
@@ -32,8 +38,10 @@ bool AudioVoice::mix(float* out, int frames, std::int64_t blockStart, int device
         } else {
             l = r = data[a] + (data[b] - data[a]) * f;
         }
-        out[2 * i] += l * gain.left;
-        out[2 * i + 1] += r * gain.right;
+        gl += rampL;
+        gr += rampR;
+        out[2 * i] += l * gl;
+        out[2 * i + 1] += r * gr;
         position += step;
     }
     return true;

@@ -19,9 +19,12 @@ public:
     float volumeScale = 1;
     double position = 0;         // in clip frames
     std::int64_t startSample = 0;  // device sample of the first audible frame
+    StereoGain applied;            // gains at the end of the last block
+    bool fresh = true;             // no block mixed yet: start at the target gains
 
     // Adds this voice to `frames` interleaved stereo frames starting at device sample
-    // `blockStart`; returns false once the clip has run out (the voice is then idle).
+    // `blockStart`, gliding from the last block's gains to `gain` so level changes do
+    // not click; returns false once the clip has run out (the voice is then idle).
     bool mix(float* out, int frames, std::int64_t blockStart, int deviceRate, const SourceSettings& s,
              StereoGain gain);
 };

@@ -75,6 +75,20 @@ TEST_F(VoiceFixture, MasterVolumeZeroIsSilenceWhileTimeGoesOn) {
     EXPECT_FLOAT_EQ(m.out().back(), 0.25f);
 }
 
+TEST_F(VoiceFixture, VolumeChangesGlideOverOneBlockInsteadOfClicking) {
+    m.mixer.setClip(src, &clip);
+    m.mixer.setLoop(src, true);
+    m.mixer.play(src);
+    m.backend.renderFrames(256);
+    m.mixer.setVolume(src, 0);
+    m.backend.renderFrames(256);
+    m.backend.renderFrames(256);
+    EXPECT_NEAR(m.out()[2 * 256], 0.25f * 255 / 256, 1e-5);
+    EXPECT_NEAR(m.out()[2 * (256 + 127)], 0.125f, 1e-5);
+    EXPECT_NEAR(m.out()[2 * 511], 0.0f, 1e-5);
+    EXPECT_EQ(audibleFrames({m.out().begin() + 2 * 512, m.out().end()}), 0);
+}
+
 struct PanCase {
     const char* label;
     float pan, blend;
