@@ -45,9 +45,13 @@ TEST_F(CharacterMoverTest, FallsOntoTheGroundAndStands) {
     EXPECT_NEAR(state.position.y, kHalfHeight + settings.skinWidth, 0.01f);
     expectNear(state.groundNormal, {0, 1, 0}, 1e-3f);
 
-    // Jumping leaves the ground; a mask without the floor's layer lets it fall through.
-    mover.move(state, {0, 0.3f, 0}, settings, kAllLayers);
+    // Jumping leaves the ground and stops under a ceiling 2.2 m up.
+    world.addCollider(boxAt({0, 2.7f, 0}, {2, 0.5f, 2}));
+    flags = mover.move(state, {0, 0.6f, 0}, settings, kAllLayers);
     EXPECT_FALSE(state.grounded);
+    EXPECT_TRUE(flags & kCharacterHitAbove);
+    EXPECT_NEAR(state.position.y, 2.2f - kHalfHeight - settings.skinWidth, 0.02f);
+    // A mask without the floor's and ceiling's layer lets it fall through.
     mover.move(state, {0, -2.0f, 0}, settings, ~layerBit(0));
     EXPECT_LT(state.position.y, 0.0f);
 }
