@@ -120,6 +120,17 @@ struct UiText {
     VAlign vAlign = VAlign::Top;
 };
 
+// A button: an image with a label on it. A pressed button multiplies its image colour by
+// pressedTint; one that is not interactable by disabledTint (and hit-tests as a miss).
+struct UiButton {
+    UiImage image;
+    UiText label;
+    glm::vec4 pressedTint{0.7f, 0.7f, 0.7f, 1.0f};
+    glm::vec4 disabledTint{0.55f, 0.55f, 0.55f, 0.6f};
+    bool pressed = false;
+    bool interactable = true;
+};
+
 struct MinimapIcon {
     SpriteId sprite = 0;
     float worldX = 0.0f, worldZ = 0.0f;

@@ -67,3 +67,37 @@ TEST(UiCanvas, HitTestNeedsTheInteractableFlagAndAPointInside) {
 
 } // namespace
 } // namespace sf
+
+#include "platform/render/ui_builder.hpp"
+
+namespace sf {
+namespace {
+
+TEST(UiBuilder, ButtonsTintByStateAndCarryTheirLabelOverTheImage) {
+    FrameDescription frame;
+    UiBuilder ui(frame, {2520, 1080});
+    UiRect rect;
+    rect.anchorMin = rect.anchorMax = {1.0f, 0.0f};
+    rect.pivot = {1.0f, 0.0f};
+    rect.sizeDelta = {300, 100};
+    UiButton b;
+    b.image.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    b.label.text = "Next";
+    struct Case { bool pressed, interactable; glm::vec4 color; };
+    const Case cases[] = {{false, true, b.image.color}, {true, true, b.pressedTint}, {true, false, b.disabledTint}};
+    for (const Case& c : cases) {
+        frame.ui.clear();
+        b.pressed = c.pressed;
+        b.interactable = c.interactable;
+        ui.button(rect, b, ui.root());
+        ASSERT_EQ(frame.ui.size(), 2u);
+        EXPECT_EQ(frame.ui[0].image.color, c.color);
+        EXPECT_EQ(frame.ui[1].kind, UiKind::Text);
+        EXPECT_EQ(frame.ui[1].screenRect, frame.ui[0].screenRect);
+        EXPECT_EQ(ui.lastScreenRect(), (glm::vec4{2220, 980, 300, 100}));
+        EXPECT_EQ(UiCanvas::hitTest(ui.lastScreenRect(), {2300, 1000}, c.interactable), c.interactable);
+    }
+}
+
+} // namespace
+} // namespace sf
