@@ -50,6 +50,30 @@ struct MoverRay : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
+// The deepest overlap of the probe capsule with a solid on the mask, as a push out of it.
+struct DeepestOverlap : btCollisionWorld::ContactResultCallback {
+    std::uint32_t mask;
+    const btCollisionObject* self;
+    const btCollisionObject* probe;
+    btVector3 push{0, 0, 0};
+    btScalar depth = 0;
+    DeepestOverlap(std::uint32_t m, const btCollisionObject* s, const btCollisionObject* p) : mask(m), self(s), probe(p) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object != self && (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0 &&
+               !(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (-point.getDistance() > depth) {
+            depth = -point.getDistance();
+            // The normal points from the second object towards the first.
+            push = a->getCollisionObject() == probe ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+        }
+        return 0;
+    }
+};
+
 bool walkable(glm::vec3 normal, const CharacterSettings& s) {
     return normal.y >= std::cos(glm::radians(std::clamp(s.slopeLimit, 0.0f, 90.0f))) - kTiny;
 }
@@ -74,6 +98,26 @@ CharacterMover::Sweep CharacterMover::sweep(const CharacterState& state, const C
         result.normal = glm::normalize(toGlm(callback.m_hitNormalWorld));
     }
     return result;
+}
+
+glm::vec3 CharacterMover::depenetrate(const CharacterState& state, const CharacterSettings& s, glm::vec3 position,
+                                      std::uint32_t mask) const {
+    const float radius = std::max(s.radius, 1e-3f);
+    btCapsuleShape capsule(radius, std::max(s.height - 2.0f * radius, 0.0f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&capsule);
+    // Bullet declares contactTest non-const, though it changes nothing in the world.
+    auto& world = const_cast<btDiscreteDynamicsWorld&>(world_.bullet());
+    for (int i = 0; i < kMaxSlides; ++i) {
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(position)));
+        DeepestOverlap overlap(mask, world_.bulletObject(state.self), &probe);
+        world.contactTest(&probe, overlap);
+        if (overlap.depth < 1e-3f) {
+            break;
+        }
+        position += toGlm(overlap.push) * (overlap.depth + 0.5f * s.skinWidth);
+    }
+    return position;
 }
 
 bool CharacterMover::standsOn(const CharacterState& state, const CharacterSettings& s, const Sweep& hit,
@@ -149,7 +193,7 @@ std::uint32_t CharacterMover::slide(const CharacterState& state, const Character
 
 std::uint32_t CharacterMover::move(CharacterState& state, glm::vec3 displacement, const CharacterSettings& s,
                                    std::uint32_t mask) const {
-    const glm::vec3 start = state.position;
+    const glm::vec3 start = depenetrate(state, s, state.position, mask);
     const bool wasGrounded = state.grounded;
     const float highestFoot = start.y - 0.5f * std::max(s.height, 2.0f * s.radius) + s.stepHeight;
     glm::vec3 position = start;

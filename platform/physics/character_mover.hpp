@@ -2,7 +2,8 @@
 // Capsule movement for the player and enemies, in the manner of a pmove: the caller hands in the
 // character's state and the displacement wanted for this step, the mover sweeps the capsule
 // through the world (sliding along what it hits, stepping up low ledges, refusing steep slopes)
-// and hands back where it ended and what it touched. No forces, no gravity: the motor on top
+// and hands back where it ended and what it touched. A capsule that starts inside a solid is first
+// pushed out of it. No forces, no gravity: the motor on top
 // decides the displacement; the mover only resolves it against the world.
 #include <cstdint>
 
@@ -58,6 +59,9 @@ private:
     };
     Sweep sweep(const CharacterState& state, const CharacterSettings& settings, glm::vec3 from, glm::vec3 direction,
                 float distance, std::uint32_t mask) const;
+    // Pushes the capsule at `position` out of whatever solid it overlaps (a door closing on it).
+    glm::vec3 depenetrate(const CharacterState& state, const CharacterSettings& settings, glm::vec3 position,
+                          std::uint32_t mask) const;
     // Whether the capsule at `position` can stand on what the sweep touched, no higher than `highestFoot`.
     bool standsOn(const CharacterState& state, const CharacterSettings& settings, const Sweep& hit,
                   glm::vec3 position, float highestFoot, std::uint32_t mask) const;

@@ -113,6 +113,14 @@ TEST_F(CharacterMoverTest, SlidesAlongAWall) {
     EXPECT_TRUE(state.grounded);
 }
 
+TEST_F(CharacterMoverTest, IsPushedOutOfASolidItStartsIn) {
+    world.addCollider(boxAt({1.5f, 1, 0}, {0.5f, 1, 10}));  // wall face at x = 1
+    CharacterState state = standingAt({0.7f, 0, 0});       // 0.1 m into the wall
+    mover.move(state, {0, -0.05f, 0}, settings, kAllLayers);
+    EXPECT_NEAR(state.position.x, 1.0f - settings.radius - settings.skinWidth, 0.02f);
+    EXPECT_TRUE(state.grounded);
+}
+
 TEST_F(CharacterMoverTest, TriggersAndItsOwnColliderNeverBlock) {
     world.addCollider(boxAt({0, 1, 2}, {2, 1, 0.2f}, 0, true));
     CharacterState state = standingAt({0, 0, 0});
