@@ -4,18 +4,20 @@
 #include "platform/core/animator.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/prefs/preference_store.hpp"
+#include "progress/keys.hpp"
 
 namespace sf {
 
 void LevelsLockManager::start() {
     PreferenceStore& prefs = preferences(engine());
-    Chapter1levelReached = prefs.getInt("levelReached1", 0);
+    using progress::keys::levelReached;
+    Chapter1levelReached = prefs.getInt(levelReached[0], 0);
     if (Chapter1levelReached >= 4) lock1->setEnabled(false);
     // A later chapter that never opened reads -1, which locks every one of its buttons;
     // an opened chapter that was never played reads 0 and offers its first level.
-    Chapter2levelReached = prefs.getInt("levelReached2", Chapter1levelReached >= 4 ? 0 : -1);
+    Chapter2levelReached = prefs.getInt(levelReached[1], Chapter1levelReached >= 4 ? 0 : -1);
     if (Chapter2levelReached >= 4) lock2->setEnabled(false);
-    Chapter3levelReached = prefs.getInt("levelReached3", Chapter2levelReached >= 4 ? 0 : -1);
+    Chapter3levelReached = prefs.getInt(levelReached[2], Chapter2levelReached >= 4 ? 0 : -1);
 
     lockBeyond(Chapter1Levels, Chapter1levelReached, true);
     lockBeyond(Chapter2Levels, Chapter2levelReached, Chapter1levelReached >= 4);
@@ -34,9 +36,7 @@ void LevelsLockManager::lockBeyond(const std::vector<Button*>& levels, int reach
 
 void LevelsLockManager::Delete() {
     PreferenceStore& prefs = preferences(engine());
-    prefs.deleteKey("levelReached1");
-    prefs.deleteKey("levelReached2");
-    prefs.deleteKey("levelReached3");
+    for (std::string_view key : progress::keys::levelReached) prefs.deleteKey(key);
 }
 
 void LevelsLockManager::describe(TypeBuilder<LevelsLockManager>& t) {

@@ -7,6 +7,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/prefs/preference_store.hpp"
+#include "progress/keys.hpp"
 
 namespace sf {
 
@@ -18,7 +19,7 @@ void MainManager::start() {
         return;
     }
     // Shown once: the menu has no way to earn coins while it is open.
-    cashText->text = std::to_string(preferences(engine()).getInt("cash", 0));
+    cashText->text = std::to_string(preferences(engine()).getInt(progress::keys::cash, 0));
 }
 
 void MainManager::update() { ChapterIndex(); }
@@ -27,9 +28,10 @@ void MainManager::LevelSelection(int selectedNo) {
     showInterstitial(engine());
     PreferenceStore& prefs = preferences(engine());
     // "Chapters" is read before each write on purpose: exactly one key, or none, is written.
-    if (prefs.getInt("Chapters", 0) == 0) prefs.setInt("Chapter1SelectedLevel", selectedNo);
-    if (prefs.getInt("Chapters", 0) == 1) prefs.setInt("Chapter2SelectedLevel", selectedNo);
-    if (prefs.getInt("Chapters", 0) == 2) prefs.setInt("Chapter3SelectedLevel", selectedNo);
+    using progress::keys::chapters, progress::keys::selectedLevel;
+    if (prefs.getInt(chapters, 0) == 0) prefs.setInt(selectedLevel[0], selectedNo);
+    if (prefs.getInt(chapters, 0) == 1) prefs.setInt(selectedLevel[1], selectedNo);
+    if (prefs.getInt(chapters, 0) == 2) prefs.setInt(selectedLevel[2], selectedNo);
     startSequence("LoadLevelAsyc", LoadLevelAsyc(2));
 }
 
@@ -57,22 +59,22 @@ void MainManager::SoundControl() {
     PreferenceStore& prefs = preferences(engine());
     // Only the setting and the buttons change here; soundControl makes it audible.
     if (SoundBtnOn->activeInHierarchy()) {
-        prefs.setInt("sound", -1);
+        prefs.setInt(progress::keys::sound, -1);
         SoundBtnOn->setActive(false);
         SoundBtnOff->setActive(true);
     } else {
-        prefs.setInt("sound", 1);
+        prefs.setInt(progress::keys::sound, 1);
         SoundBtnOn->setActive(true);
         SoundBtnOff->setActive(false);
     }
 }
 
-void MainManager::RateUs() { openUrl(engine(), "market://details?id=" + applicationIdentifier(engine())); }
+void MainManager::RateUs() { openStorePage(engine()); }
 
 void MainManager::Exit() { quitApplication(engine()); }
 
 void MainManager::ChapterIndex() {
-    chapterSelectionIndex = preferences(engine()).getInt("Chapters", 0);
+    chapterSelectionIndex = preferences(engine()).getInt(progress::keys::chapters, 0);
     for (size_t i = 0; i < chapters.size(); ++i)
         chapters[i]->setActive(static_cast<int>(i) == chapterSelectionIndex);
 }

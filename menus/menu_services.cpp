@@ -1,27 +1,27 @@
 #include "menus/menu_services.hpp"
 
-#include <limits>
+#include <string>
 
+#include "platform/ads/ad_service.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/prefs/preference_store.hpp"
+#include "platform/services/app_services.hpp"
 
 namespace sf {
 
 PreferenceStore& preferences(Engine& engine) { return *engine.service<PreferenceStore>(); }
 
-void showInterstitial(Engine&) {}
+void showInterstitial(Engine& engine) {
+    if (auto* ads = engine.service<AdService>()) ads->showInterstitial();
+}
 
-void openUrl(Engine&, const std::string&) {}
+void openStorePage(Engine& engine) {
+    if (auto* app = engine.service<AppServices>()) app->openUrl("market://details?id=" + app->appId());
+}
 
-std::string applicationIdentifier(Engine&) { return {}; }
-
-void quitApplication(Engine& engine) { engine.requestQuit(); }
-
-std::int32_t saturatingAdd(std::int32_t value, std::int32_t amount) {
-    const std::int64_t sum = static_cast<std::int64_t>(value) + amount;
-    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(sum);
+void quitApplication(Engine& engine) {
+    if (auto* app = engine.service<AppServices>()) app->requestQuit();
+    engine.requestQuit(); // the frame loop watches the engine's flag
 }
 
 } // namespace sf

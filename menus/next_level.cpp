@@ -4,6 +4,8 @@
 #include "menus/menu_services.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/prefs/preference_store.hpp"
+#include "progress/keys.hpp"
+#include "progress/stored_values.hpp"
 
 namespace sf {
 
@@ -13,18 +15,10 @@ constexpr int kMenuScene = 0;
 constexpr int kAfterChapterScene = 1;
 constexpr int kLevelScene = 2;
 
-struct ChapterKeys {
-    const char* selected;
-    const char* reached;
-    int reward;
-    const char* rewardText;
-};
-constexpr ChapterKeys kChapters[] = {
-    {"Chapter1SelectedLevel", "levelReached1", 60, "60"},
-    {"Chapter2SelectedLevel", "levelReached2", 70, "70"},
-    {"Chapter3SelectedLevel", "levelReached3", 80, "80"},
-};
-bool isChapter(int c) { return c >= 0 && c < 3; }
+// Coins paid for finishing a level of chapter 1, 2, 3, and the figure the screen shows.
+constexpr int kReward[] = {60, 70, 80};
+constexpr const char* kRewardText[] = {"60", "70", "80"};
+bool isChapter(int c) { return c >= 0 && c < progress::kChapterCount; }
 } // namespace
 
 void NextLevel::start() {
@@ -32,28 +26,30 @@ void NextLevel::start() {
     pauseMenu->setActive(false);
     engine().time().timeScale = 1;
     PreferenceStore& prefs = preferences(engine());
-    currentChapter = prefs.getInt("Chapters", 0);
+    using progress::keys::selectedLevel;
+    currentChapter = prefs.getInt(progress::keys::chapters, 0);
     // Default 1, unlike the level scene's readers (0): a missing key makes the level
     // count as index 1 here.
-    Chapter1levelReached = prefs.getInt("Chapter1SelectedLevel", 1);
-    Chapter2levelReached = prefs.getInt("Chapter2SelectedLevel", 1);
-    Chapter3levelReached = prefs.getInt("Chapter3SelectedLevel", 1);
-    if (isChapter(currentChapter)) rewardText->text = kChapters[currentChapter].rewardText;
+    Chapter1levelReached = prefs.getInt(selectedLevel[0], 1);
+    Chapter2levelReached = prefs.getInt(selectedLevel[1], 1);
+    Chapter3levelReached = prefs.getInt(selectedLevel[2], 1);
+    if (isChapter(currentChapter)) rewardText->text = kRewardText[currentChapter];
 }
 
 void NextLevel::next() {
     showInterstitial(engine());
     if (!isChapter(currentChapter)) return;
-    const ChapterKeys& keys = kChapters[currentChapter];
     const int finished = currentChapter == 0   ? Chapter1levelReached
                          : currentChapter == 1 ? Chapter2levelReached
                                                : Chapter3levelReached;
+    const auto chapter = static_cast<size_t>(currentChapter);
     PreferenceStore& prefs = preferences(engine());
-    prefs.setInt(keys.selected, saturatingAdd(prefs.getInt(keys.selected, 0), 1));
-    prefs.setInt("cash", saturatingAdd(prefs.getInt("cash", 0), keys.reward));
+    // Each key is written at once, in this order; sums stop at the 32-bit limit.
+    progress::addSaturating(prefs, progress::keys::selectedLevel[chapter], 1, 0);
+    progress::addSaturating(prefs, progress::keys::cash, kReward[chapter], 0);
     // Replaying an earlier level pays but unlocks nothing.
-    const int reached = prefs.getInt(keys.reached, 0);
-    if (finished >= reached) prefs.setInt(keys.reached, saturatingAdd(reached, 1));
+    const std::string_view reachedKey = progress::keys::levelReached[chapter];
+    if (finished >= prefs.getInt(reachedKey, 0)) progress::addSaturating(prefs, reachedKey, 1, 0);
     startSequence("LoadLevelAsyc", LoadLevelAsyc(finished < 4 ? kLevelScene : kAfterChapterScene));
 }
 

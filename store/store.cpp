@@ -5,6 +5,8 @@
 #include "menus/menu_services.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/prefs/preference_store.hpp"
+#include "progress/keys.hpp"
+#include "progress/stored_values.hpp"
 
 namespace sf {
 
@@ -14,7 +16,7 @@ namespace {
 using C = StoreCategory;
 } // namespace
 
-void Store::start() { cash = preferences(engine()).getInt("cash", 0); }
+void Store::start() { cash = preferences(engine()).getInt(progress::keys::cash, 0); }
 
 void Store::update() {
     if (auto category = current({C::Guns, C::Equipment, C::Medieval, C::Health})) {
@@ -36,7 +38,7 @@ void Store::WeaponPrices() {
     weaponPrice = item.price;
     priceText->text = "$" + std::to_string(item.price);
     weaponDescription->text = std::string(item.description);
-    const bool owned = preferences(engine()).getInt(item.key, 0) == item.ownedValue;
+    const bool owned = progress::isOwned(preferences(engine()), item.key, item.ownedValue);
     if (owned) priceText->text = "Bought";
     lockTexture->setActive(!owned);
     buyBtn->setActive(!owned);
@@ -89,20 +91,22 @@ void Store::BuyWeapon() {
             preferences(engine()).setInt(item.key, item.ownedValue);
         }
     }
-    preferences(engine()).setInt("cash", cash);
+    preferences(engine()).setInt(progress::keys::cash, cash);
 }
 
 void Store::AddCoins() {
-    PreferenceStore& prefs = preferences(engine());
-    cash = saturatingAdd(prefs.getInt("cash", 0), 10000);
-    prefs.setInt("cash", cash);
+    // Adds to the stored balance, not the working one; the sum stops at the 32-bit limit.
+    cash = progress::addSaturating(preferences(engine()), progress::keys::cash, 10000, 0);
 }
 
 void Store::DeleteKeys() {
     PreferenceStore& prefs = preferences(engine());
-    for (const char* key : {"weaponSelect5", "weaponSelect4", "weaponSelect3", "weaponSelect2", "weaponSelect1",
-                            "healthPack1", "healthPack2", "healthPack3", "grenate1", "grenate2", "grenate3", "cash",
-                            "medeival1", "medeival2", "medeival3"})
+    namespace keys = progress::keys;
+    // Coins and owned items only: chapters, levels and sound stay.
+    for (std::string_view key :
+         {keys::weaponSelect[4], keys::weaponSelect[3], keys::weaponSelect[2], keys::weaponSelect[1],
+          keys::weaponSelect[0], keys::healthPack[0], keys::healthPack[1], keys::healthPack[2], keys::grenate[0],
+          keys::grenate[1], keys::grenate[2], keys::cash, keys::medeival[0], keys::medeival[1], keys::medeival[2]})
         prefs.deleteKey(key);
     cash = 0;
 }

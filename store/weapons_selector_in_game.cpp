@@ -3,28 +3,32 @@
 #include "menus/menu_services.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/prefs/preference_store.hpp"
+#include "progress/keys.hpp"
+#include "progress/stored_values.hpp"
 #include "weapons/weapon_behavior.hpp"
 
 namespace sf {
 
 namespace {
+namespace keys = progress::keys;
 struct Ownership {
-    const char* key;
+    std::string_view key;
     int ownedValue;
 };
 // By position in Guns.
 constexpr Ownership kWeaponKeys[] = {
-    {"weaponSelect1", 1}, {"weaponSelect2", 2}, {"weaponSelect3", 3}, {"weaponSelect4", 4},
-    {"weaponSelect5", 5}, {"medeival1", 1},     {"medeival2", 2},     {"medeival3", 3},
-    {"grenate1", 1},      {"grenate2", 2},      {"grenate3", 3},
+    {keys::weaponSelect[0], 1}, {keys::weaponSelect[1], 2}, {keys::weaponSelect[2], 3}, {keys::weaponSelect[3], 4},
+    {keys::weaponSelect[4], 5}, {keys::medeival[0], 1},     {keys::medeival[1], 2},     {keys::medeival[2], 3},
+    {keys::grenate[0], 1},      {keys::grenate[1], 2},      {keys::grenate[2], 3},
 };
 struct ShieldPack {
-    const char* key;
+    std::string_view key;
     int ownedValue;
     float hitPoints;
 };
 // Weakest first, so the strongest owned pack is applied last and wins.
-constexpr ShieldPack kShieldPacks[] = {{"healthPack1", 1, 140}, {"healthPack2", 2, 180}, {"healthPack3", 3, 200}};
+constexpr ShieldPack kShieldPacks[] = {
+    {keys::healthPack[0], 1, 140}, {keys::healthPack[1], 2, 180}, {keys::healthPack[2], 3, 200}};
 } // namespace
 
 void WeaponsSelectorInGame::awake() {
@@ -34,14 +38,14 @@ void WeaponsSelectorInGame::awake() {
         // Weapons not owned keep the flag the scene gave them: the scene decides what the
         // player always carries.
         for (size_t i = 0; i < std::size(kWeaponKeys) && i < Guns.size(); ++i) {
-            if (prefs.getInt(kWeaponKeys[i].key, 0) != kWeaponKeys[i].ownedValue) continue;
+            if (!progress::isOwned(prefs, kWeaponKeys[i].key, kWeaponKeys[i].ownedValue)) continue;
             auto* weapon = Guns[i]->getComponent<WeaponBehavior>();
             weapon->haveWeapon = true;
-            if (i == 0) weapon->ammo = prefs.getInt("weapon1Ammo", 0);
+            if (i == 0) weapon->ammo = prefs.getInt(keys::weapon1Ammo, 0);
         }
     }
     for (const ShieldPack& pack : kShieldPacks)
-        if (prefs.getInt(pack.key, 0) == pack.ownedValue) fpsHealth->hitPoints = pack.hitPoints;
+        if (progress::isOwned(prefs, pack.key, pack.ownedValue)) fpsHealth->hitPoints = pack.hitPoints;
 }
 
 void WeaponsSelectorInGame::describe(TypeBuilder<WeaponsSelectorInGame>& t) {

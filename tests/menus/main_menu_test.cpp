@@ -128,7 +128,9 @@ TEST_F(MainMenu, LevelSelectionStoresUnderTheCurrentChapterOnlyAndLoadsTheLevel)
         for (const char* k : keys) prefs.deleteKey(k);
         openMenu();
         prefs.setInt("Chapters", c.chapters); // as the browser left it
+        const int ads = adsShown();
         manager().LevelSelection(3);
+        EXPECT_EQ(adsShown(), ads + 1);
         for (const char* k : keys)
             EXPECT_EQ(prefs.hasKey(k), c.written && std::string(k) == c.written) << k;
         if (c.written) {
@@ -232,10 +234,15 @@ TEST_F(MainMenu, MissingCoinTextIsLoggedAndTheRestWorks) {
     EXPECT_TRUE(runUntilScene(3));
 }
 
-TEST_F(MainMenu, ExitQuits) {
+TEST_F(MainMenu, RateOpensTheStorePageAndExitQuits) {
     openMenu();
+    ScopedLogCapture log;
+    click("Menu/RateButton");
+    EXPECT_TRUE(log.contains("Opening URL market://details?id=com.sablefront.test"));
+    EXPECT_FALSE(engine.quitRequested());
     click("Menu/ExitButton");
     EXPECT_TRUE(engine.quitRequested());
+    EXPECT_TRUE(app.quitRequested());
 }
 
 } // namespace

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "menus/register.hpp"
+#include "platform/ads/ad_service.hpp"
 #include "platform/core/audio_models.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/fields.hpp"
 #include "platform/core/ui.hpp"
 #include "platform/kit/register.hpp"
 #include "platform/prefs/memory_preference_store.hpp"
+#include "platform/services/app_services.hpp"
 #include "store/register.hpp"
 #include "weapons/register.hpp"
 
@@ -30,6 +32,8 @@ protected:
         registerMenuComponents();
         registerStoreComponents();
         engine.provide<PreferenceStore>(&prefs);
+        engine.provide<AdService>(&ads);
+        engine.provide<AppServices>(&app);
         // Every build index leads to a small marker scene unless a test says otherwise.
         for (int i = 0; i < 4; ++i) engine.registerScene(i, menuFixture("marker.json"));
     }
@@ -70,7 +74,11 @@ protected:
         return static_cast<AudioClip*>(engine.assets().add(std::move(c)));
     }
 
+    int adsShown() const { return static_cast<int>(ads.interstitialCount()); }
+
     MemoryPreferenceStore prefs;
+    AdService ads;
+    AppServices app{true, "com.sablefront.test"};
     Engine engine;
 };
 
