@@ -69,9 +69,10 @@ void BM_Evaluate50Players(benchmark::State& state) {
         all.push_back(std::move(p));
     }
     NullSink sink;
-    const long before = allocations.load();
+    long frameAllocations = 0;
     int frame = 0;
     for (auto _ : state) {
+        const long before = allocations.load(std::memory_order_relaxed);
         for (auto& p : all) {
             // Keep cross-fades running: every player restarts one every second.
             if (frame % 60 == 0) p->crossFade((frame / 60) % 2 ? "Walk" : "Idle", 0.3f);
@@ -79,10 +80,10 @@ void BM_Evaluate50Players(benchmark::State& state) {
             p->evaluate(sink);
         }
         ++frame;
+        frameAllocations += allocations.load(std::memory_order_relaxed) - before;
     }
     benchmark::DoNotOptimize(sink.sum);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_in_frames"] = static_cast<double>(frameAllocations);
 }
 BENCHMARK(BM_Evaluate50Players)->Unit(benchmark::kMicrosecond);
 

@@ -47,17 +47,18 @@ void BM_MixVoices(benchmark::State& state) {
     }
     std::vector<float> out(static_cast<size_t>(2 * block));
     mixer.render(out.data(), block);
-    const long before = allocations.load();
+    long renderAllocations = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        const long before = allocations.load(std::memory_order_relaxed);
         mixer.render(out.data(), block);
+        renderAllocations += allocations.load(std::memory_order_relaxed) - before;
         benchmark::DoNotOptimize(out.data());
     }
     const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double played = static_cast<double>(state.iterations()) * block / kRate;
     state.counters["percent_of_core"] = 100.0 * spent / played;
-    state.counters["allocs_per_block"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_in_render"] = static_cast<double>(renderAllocations);
 }
 BENCHMARK(BM_MixVoices)->Args({32, 512})->Args({32, 256})->Args({64, 512});
 
