@@ -79,6 +79,20 @@ TEST(AnimationPlayer, RewindKeepsPlayingAndStopRewinds) {
     EXPECT_FALSE(p.play("Missing"));
 }
 
+TEST(AnimationPlayer, StartPlaysTheDefaultClipOnlyWhenAutomatic) {
+    AnimationPlayer p;
+    p.addClip("Idle", holdClip(0));
+    p.addClip("Fire", holdClip(1));
+    p.setPlayAutomatically(false);
+    p.start();
+    EXPECT_FALSE(p.isPlaying());
+    p.setPlayAutomatically(true);
+    p.setDefaultClip("Fire");
+    p.start();
+    EXPECT_TRUE(p.isPlaying("Fire"));
+    EXPECT_FALSE(p.isPlaying("Idle"));
+}
+
 TEST(AnimationPlayer, PlayStopsOnlyItsLayerUnlessAskedToStopAll) {
     AnimationPlayer p;
     p.addClip("A", holdClip(0));
