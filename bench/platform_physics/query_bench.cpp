@@ -81,7 +81,7 @@ void Raycast_PhysicsWorld(benchmark::State& state) {
     std::size_t i = 0, hits = 0;
     for (auto _ : state) {
         const Ray& r = l.rays[i++ & 1023];
-        sf::RaycastHit hit;
+        sf::WorldHit hit;
         hits += l.world.raycast(r.origin, r.direction, kRange, sf::kAllLayers, hit);
         benchmark::DoNotOptimize(hit);
     }
@@ -107,7 +107,7 @@ void SphereCast_PhysicsWorld(benchmark::State& state) {
     std::size_t i = 0, hits = 0;
     for (auto _ : state) {
         const Ray& r = l.rays[i++ & 1023];
-        sf::RaycastHit hit;
+        sf::WorldHit hit;
         hits += l.world.sphereCast(r.origin, kRadius, r.direction, kRange, sf::kAllLayers, hit);
         benchmark::DoNotOptimize(hit);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/fields.hpp"
+#include "platform/core/layers.hpp"
 
 namespace sf {
 
@@ -26,8 +27,6 @@ struct RaycastHit {
     GameObject* gameObject() const;
 };
 
-inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
-inline uint32_t layerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
 
 enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/layers.hpp"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -13,12 +15,6 @@ namespace sf {
 
 // Length of one physics step in seconds; the frame loop decides how many steps to run.
 inline constexpr float kPhysicsStep = 0.02f;
-// Layers are 0..31; layer i is bit i of a layer mask.
-inline constexpr int kLayerCount = 32;
-inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
-
-// The mask bit of one layer.
-constexpr std::uint32_t layerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
 
 // Stable handle of a collision object. Ids are never reused within a world; 0 is "none".
 struct ColliderId {
@@ -104,7 +100,7 @@ struct BodyDesc {
 
 // One hit of a query. `distance` is along the query direction from its origin (for a sphere
 // cast: how far the sphere's centre travelled before touching).
-struct RaycastHit {
+struct WorldHit {
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f};
     float distance = 0.0f;

@@ -113,15 +113,15 @@ public:
     bool queriesHitTriggers() const;
     // Closest hit of a ray along `direction` (any length) up to `maxDistance`.
     bool raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::uint32_t mask,
-                 RaycastHit& hit, ColliderId ignore = {}) const;
+                 WorldHit& hit, ColliderId ignore = {}) const;
     // Every collider the ray crosses (its closest hit each), sorted by distance; returns the count.
     int raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::uint32_t mask,
-                   std::vector<RaycastHit>& hits, ColliderId ignore = {}) const;
+                   std::vector<WorldHit>& hits, ColliderId ignore = {}) const;
     // Closest hit of a sphere swept along `direction`.
     bool sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
-                    std::uint32_t mask, RaycastHit& hit, ColliderId ignore = {}) const;
+                    std::uint32_t mask, WorldHit& hit, ColliderId ignore = {}) const;
     // Whether anything lies on the segment from `from` to `to`; fills `closest` when given.
-    bool lineTest(glm::vec3 from, glm::vec3 to, std::uint32_t mask, RaycastHit* closest = nullptr,
+    bool lineTest(glm::vec3 from, glm::vec3 to, std::uint32_t mask, WorldHit* closest = nullptr,
                   ColliderId ignore = {}) const;
 
     // --- Access for the character mover, benchmarks and debugging ---------------------------
@@ -131,7 +131,7 @@ public:
     const btCollisionObject* bulletObject(ColliderId id) const;
     // Fills a hit from a Bullet result (used by queries outside this class).
     void describeHit(const btCollisionObject* object, glm::vec3 point, glm::vec3 normal,
-                     float distance, RaycastHit& hit) const;
+                     float distance, WorldHit& hit) const;
 
 private:
     std::unique_ptr<PhysicsWorldState> state_;

@@ -33,9 +33,9 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     const PhysicsWorld* world;
     btVector3 from, to;
     float length;
-    std::vector<RaycastHit>* out;
+    std::vector<WorldHit>* out;
     AllRays(const PhysicsWorld* w, const btVector3& a, const btVector3& b, float len, QueryFilter f,
-            std::vector<RaycastHit>* o)
+            std::vector<WorldHit>* o)
         : filter(f), world(w), from(a), to(b), length(len), out(o) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& ray, bool normalInWorldSpace) override {
@@ -73,7 +73,7 @@ void PhysicsWorld::setQueriesHitTriggers(bool hit) { state_->queriesHitTriggers 
 bool PhysicsWorld::queriesHitTriggers() const { return state_->queriesHitTriggers; }
 
 void PhysicsWorld::describeHit(const btCollisionObject* object, glm::vec3 point, glm::vec3 normal, float distance,
-                               RaycastHit& hit) const {
+                               WorldHit& hit) const {
     const ColliderRecord& r = *state_->recordOf(object);
     hit.point = point;
     hit.normal = normal;
@@ -86,7 +86,7 @@ void PhysicsWorld::describeHit(const btCollisionObject* object, glm::vec3 point,
 }
 
 bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::uint32_t mask,
-                           RaycastHit& hit, ColliderId ignore) const {
+                           WorldHit& hit, ColliderId ignore) const {
     btVector3 dir;
     if (!normalisedDirection(direction, dir) || !(maxDistance > 0.0f)) {
         return false;
@@ -103,7 +103,7 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
 }
 
 int PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::uint32_t mask,
-                             std::vector<RaycastHit>& hits, ColliderId ignore) const {
+                             std::vector<WorldHit>& hits, ColliderId ignore) const {
     hits.clear();
     btVector3 dir;
     if (!normalisedDirection(direction, dir) || !(maxDistance > 0.0f)) {
@@ -113,21 +113,21 @@ int PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDis
     AllRays ray(this, from, to, maxDistance, {mask, bulletObject(ignore), state_->queriesHitTriggers}, &hits);
     state_->world->rayTest(from, to, ray);
     // A triangle mesh reports every triangle it is crossed at; keep each collider's nearest.
-    const auto byColliderThenDistance = [](const RaycastHit& a, const RaycastHit& b) {
+    const auto byColliderThenDistance = [](const WorldHit& a, const WorldHit& b) {
         return a.collider != b.collider ? a.collider < b.collider : a.distance < b.distance;
     };
     std::sort(hits.begin(), hits.end(), byColliderThenDistance);
     hits.erase(std::unique(hits.begin(), hits.end(),
-                           [](const RaycastHit& a, const RaycastHit& b) { return a.collider == b.collider; }),
+                           [](const WorldHit& a, const WorldHit& b) { return a.collider == b.collider; }),
                hits.end());
-    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    std::sort(hits.begin(), hits.end(), [](const WorldHit& a, const WorldHit& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.collider < b.collider;
     });
     return static_cast<int>(hits.size());
 }
 
 bool PhysicsWorld::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
-                              std::uint32_t mask, RaycastHit& hit, ColliderId ignore) const {
+                              std::uint32_t mask, WorldHit& hit, ColliderId ignore) const {
     btVector3 dir;
     if (!normalisedDirection(direction, dir) || !(maxDistance > 0.0f) || !(radius > 0.0f)) {
         return false;
@@ -145,9 +145,9 @@ bool PhysicsWorld::sphereCast(glm::vec3 origin, float radius, glm::vec3 directio
     return true;
 }
 
-bool PhysicsWorld::lineTest(glm::vec3 from, glm::vec3 to, std::uint32_t mask, RaycastHit* closest,
+bool PhysicsWorld::lineTest(glm::vec3 from, glm::vec3 to, std::uint32_t mask, WorldHit* closest,
                             ColliderId ignore) const {
-    RaycastHit hit;
+    WorldHit hit;
     if (!raycast(from, to - from, glm::length(to - from), mask, hit, ignore)) {
         return false;
     }

@@ -20,7 +20,7 @@ protected:
 TEST_F(QueryTest, RayReportsPointNormalDistanceAndObject) {
     int tag = 0;
     world.setUser(near, &tag);
-    RaycastHit hit;
+    WorldHit hit;
     ASSERT_TRUE(world.raycast({0.5f, 0.25f, 0}, {0, 0, 3}, 100, ~layerBit(7), hit));
     expectNear(hit.point, {0.5f, 0.25f, 4.5f}, 1e-4f);
     expectNear(hit.normal, {0, 0, -1}, 1e-4f);
@@ -47,7 +47,7 @@ TEST_F(QueryTest, MaskSelectsLayers) {
         {0, ColliderId{}},
     };
     for (const Case& c : cases) {
-        RaycastHit hit;
+        WorldHit hit;
         const bool found = world.raycast({0, 0, 0}, {0, 0, 1}, 100, c.mask, hit);
         EXPECT_EQ(found, bool(c.expected)) << "mask " << std::hex << c.mask;
         if (found) {
@@ -58,7 +58,7 @@ TEST_F(QueryTest, MaskSelectsLayers) {
 }
 
 TEST_F(QueryTest, TriggersAreHitUnlessTheSettingSaysOtherwise) {
-    RaycastHit hit;
+    WorldHit hit;
     ASSERT_TRUE(world.queriesHitTriggers());
     ASSERT_TRUE(world.sphereCast({0, 0, 0}, 0.25f, {0, 0, 1}, 100, kAllLayers, hit));
     EXPECT_EQ(hit.collider, trigger);
@@ -69,12 +69,12 @@ TEST_F(QueryTest, TriggersAreHitUnlessTheSettingSaysOtherwise) {
     EXPECT_EQ(hit.collider, near);
     ASSERT_TRUE(world.sphereCast({0, 0, 0}, 0.25f, {0, 0, 1}, 100, kAllLayers, hit));
     EXPECT_EQ(hit.collider, near);
-    std::vector<RaycastHit> all;
+    std::vector<WorldHit> all;
     EXPECT_EQ(world.raycastAll({0, 0, 0}, {0, 0, 1}, 100, kAllLayers, all), 2);
 }
 
 TEST_F(QueryTest, RayAllIsSortedByDistanceAndSkipsIgnoredAndDisabled) {
-    std::vector<RaycastHit> hits;
+    std::vector<WorldHit> hits;
     ASSERT_EQ(world.raycastAll({0, 0, 0}, {0, 0, 1}, 100, kAllLayers, hits), 3);
     EXPECT_EQ(hits[0].collider, trigger);
     EXPECT_NEAR(hits[0].distance, 1.75f, 1e-4f);
@@ -86,13 +86,13 @@ TEST_F(QueryTest, RayAllIsSortedByDistanceAndSkipsIgnoredAndDisabled) {
     ASSERT_EQ(world.raycastAll({0, 0, 0}, {0, 0, 1}, 100, kAllLayers, hits, trigger), 1);
     EXPECT_EQ(hits[0].collider, far);
     world.setEnabled(near, true);
-    RaycastHit hit;
+    WorldHit hit;
     ASSERT_TRUE(world.raycast({0, 0, 0}, {0, 0, 1}, 100, kAllLayers, hit, trigger));
     EXPECT_EQ(hit.collider, near) << "enabled again";
 }
 
 TEST_F(QueryTest, SphereCastStopsWhereTheSphereTouches) {
-    RaycastHit hit;
+    WorldHit hit;
     ASSERT_TRUE(world.sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 100, layerBit(3), hit));
     EXPECT_EQ(hit.collider, near);
     EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
@@ -104,7 +104,7 @@ TEST_F(QueryTest, SphereCastStopsWhereTheSphereTouches) {
 }
 
 TEST_F(QueryTest, LineTestReportsTheClosestHit) {
-    RaycastHit hit;
+    WorldHit hit;
     EXPECT_FALSE(world.lineTest({0, 0, 0}, {0, 0, 4.4f}, layerBit(3), &hit));
     ASSERT_TRUE(world.lineTest({0, 0, 20}, {0, 0, 0}, layerBit(3) | layerBit(31), &hit));
     EXPECT_EQ(hit.collider, far);
@@ -149,12 +149,12 @@ TEST(QueryShapes, MeshCompoundOffsetAndBodyHits) {
         {{0, 0, 20}, {0, 0, 1}, world.colliderOf(body), 9.0f},
     };
     for (const Case& c : cases) {
-        RaycastHit hit;
+        WorldHit hit;
         ASSERT_TRUE(world.raycast(c.origin, c.direction, 50, kAllLayers, hit)) << c.origin.x;
         EXPECT_EQ(hit.collider, c.expected) << c.origin.x;
         EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.origin.x;
     }
-    RaycastHit hit;
+    WorldHit hit;
     world.raycast({0, 0, 20}, {0, 0, 1}, 50, kAllLayers, hit);
     EXPECT_EQ(hit.body, body);
     EXPECT_EQ(world.bodyOf(hit.collider), body);
