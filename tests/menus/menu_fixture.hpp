@@ -59,6 +59,11 @@ protected:
     // Presses a scene button as the player would; fails the test when it is refused.
     void click(const std::string& path) { EXPECT_TRUE(component<Button>(path).click()) << path; }
     bool active(const std::string& path) { return object(path).activeInHierarchy(); }
+    void clearPrefs() {
+        std::vector<std::string> keys;
+        for (const auto& [k, v] : prefs.values()) keys.push_back(k);
+        for (const auto& k : keys) prefs.deleteKey(k);
+    }
     int pref(const char* key) { return prefs.getInt(key, -999); }
     // Frames until the running scene is `buildIndex`; false after `limit` frames.
     bool runUntilScene(int buildIndex, int limit = 20) {
@@ -74,6 +79,16 @@ protected:
         return static_cast<AudioClip*>(engine.assets().add(std::move(c)));
     }
 
+    // Writes a field by name, as a scenario's "set" step does.
+    void setField(Component& c, std::string_view field, const json& value) {
+        struct Context : ResolveContext {
+            explicit Context(Engine& e) : engine(e) {}
+            GameObject* findObject(std::string_view path) override { return engine.scene().find(path); }
+            AssetDatabase& assets() override { return engine.assets(); }
+            Engine& engine;
+        } context(engine);
+        writeField(c, field, value, context);
+    }
     int adsShown() const { return static_cast<int>(ads.interstitialCount()); }
 
     MemoryPreferenceStore prefs;
