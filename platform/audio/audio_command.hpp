@@ -7,7 +7,7 @@
 
 namespace sf {
 
-class AudioClip;
+class PcmClip;
 
 struct AudioCommand {
     enum class Kind : std::uint8_t {
@@ -21,7 +21,7 @@ struct AudioCommand {
     Kind kind = Kind::Settings;
     int source = -1;
     std::uint32_t sequence = 0;  // play number of a main voice, reported back when it ends
-    const AudioClip* clip = nullptr;
+    const PcmClip* clip = nullptr;
     float volumeScale = 1;
     std::int64_t startSample = -1;
     SourceSettings settings;

@@ -1,6 +1,6 @@
 #include "platform/audio/audio_mixer.hpp"
 
-#include "platform/audio/audio_clip.hpp"
+#include "platform/audio/pcm_clip.hpp"
 #include "platform/audio/spatial_gain.hpp"
 #include "platform/core/log.hpp"
 
@@ -88,7 +88,7 @@ void AudioMixer::setVelocityUpdate(SourceId id, VelocityUpdate m) {
     sources_[static_cast<size_t>(id)].settings.velocityUpdate = m;
 }
 
-void AudioMixer::setClip(SourceId id, const AudioClip* clip) {
+void AudioMixer::setClip(SourceId id, const PcmClip* clip) {
     GameSource& s = sources_[static_cast<size_t>(id)];
     if (s.clip == clip) return;
     s.clip = clip;
@@ -101,7 +101,7 @@ void AudioMixer::setClip(SourceId id, const AudioClip* clip) {
     }
 }
 
-const AudioClip* AudioMixer::clip(SourceId id) const { return sources_[static_cast<size_t>(id)].clip; }
+const PcmClip* AudioMixer::clip(SourceId id) const { return sources_[static_cast<size_t>(id)].clip; }
 
 void AudioMixer::startMain(SourceId id, std::int64_t startSample) {
     GameSource& s = sources_[static_cast<size_t>(id)];
@@ -122,7 +122,7 @@ void AudioMixer::playScheduled(SourceId id, double time) {
     startMain(id, std::max<std::int64_t>(0, std::llround(time * sampleRate_)));
 }
 
-void AudioMixer::playOneShot(SourceId id, const AudioClip* clip, float volumeScale) {
+void AudioMixer::playOneShot(SourceId id, const PcmClip* clip, float volumeScale) {
     if (!clip) return;
     AudioCommand c;
     c.kind = AudioCommand::Kind::PlayOneShot;

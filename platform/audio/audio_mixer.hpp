@@ -15,7 +15,7 @@
 
 namespace sf {
 
-class AudioClip;
+class PcmClip;
 
 using SourceId = int;
 
@@ -57,15 +57,15 @@ public:
     void setVelocityUpdate(SourceId id, VelocityUpdate m);
 
     // Sets the clip play() uses; changing or clearing it stops the main voice.
-    void setClip(SourceId id, const AudioClip* clip);
+    void setClip(SourceId id, const PcmClip* clip);
     // The source's clip.
-    const AudioClip* clip(SourceId id) const;
+    const PcmClip* clip(SourceId id) const;
     // Starts the clip from its beginning at the next rendered block, cutting the previous play.
     void play(SourceId id);
     // Starts the clip on the exact sample of audio-clock time `time` (at once if already past).
     void playScheduled(SourceId id, double time);
     // Plays `clip` once at `volumeScale` × the source volume; overlaps, and later plays do not cut it.
-    void playOneShot(SourceId id, const AudioClip* clip, float volumeScale = 1);
+    void playOneShot(SourceId id, const PcmClip* clip, float volumeScale = 1);
     // Stops the main voice and every one-shot of the source.
     void stop(SourceId id);
     // Whether the main voice is playing (or scheduled); one-shots do not count.
@@ -87,7 +87,7 @@ private:
     struct GameSource {
         bool used = false;
         SourceSettings settings;
-        const AudioClip* clip = nullptr;
+        const PcmClip* clip = nullptr;
         std::uint32_t playSequence = 0;
         bool stopped = true;
     };

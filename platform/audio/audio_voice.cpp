@@ -1,6 +1,6 @@
 #include "platform/audio/audio_voice.hpp"
 
-#include "platform/audio/audio_clip.hpp"
+#include "platform/audio/pcm_clip.hpp"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 
 namespace sf {
 
-class AudioClip;
+class PcmClip;
 
 class AudioVoice {
 public:
@@ -15,7 +15,7 @@ public:
     bool main = false;           // the source's played clip, as opposed to a one-shot
     int source = -1;
     std::uint32_t sequence = 0;  // play number of a main voice
-    const AudioClip* clip = nullptr;
+    const PcmClip* clip = nullptr;
     float volumeScale = 1;
     double position = 0;         // in clip frames
     std::int64_t startSample = 0;  // device sample of the first audible frame

@@ -14,7 +14,7 @@ SoundBank::SoundBank(int sampleRate) {
     for (const auto& r : recipes) clips_.push_back(SoundSynth::render(r, sampleRate));
 }
 
-const AudioClip* SoundBank::find(std::string_view name) const {
+const PcmClip* SoundBank::find(std::string_view name) const {
     for (const auto& c : clips_)
         if (c.name() == name) return &c;
     log("Audio: no sound named " + std::string(name));

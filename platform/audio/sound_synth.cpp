@@ -82,7 +82,7 @@ void renderLayer(const SynthLayer& l, int rate, Noise& noise, std::vector<float>
 
 } // namespace
 
-AudioClip SoundSynth::render(const SoundRecipe& recipe, int sampleRate) {
+PcmClip SoundSynth::render(const SoundRecipe& recipe, int sampleRate) {
     const auto frames = static_cast<size_t>(std::lround(recipe.length * static_cast<float>(sampleRate)));
     // A loop renders a little extra and folds it over the start, so the seam is smooth.
     const size_t tail = recipe.loop ? static_cast<size_t>(sampleRate / 4) : 0;
@@ -104,7 +104,7 @@ AudioClip SoundSynth::render(const SoundRecipe& recipe, int sampleRate) {
     for (float v : s) peak = std::max(peak, std::abs(v));
     if (peak > 0)
         for (float& v : s) v *= recipe.peak / peak;
-    return AudioClip(recipe.name, sampleRate, 1, std::move(s));
+    return PcmClip(recipe.name, sampleRate, 1, std::move(s));
 }
 
 } // namespace sf

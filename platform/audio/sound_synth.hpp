@@ -2,7 +2,7 @@
 // Turns a sound recipe into a clip. Deterministic: the noise comes from a generator
 // seeded with a fixed value and the recipe's name, so a recipe always gives the same
 // samples.
-#include "platform/audio/audio_clip.hpp"
+#include "platform/audio/pcm_clip.hpp"
 #include "platform/audio/sound_recipe.hpp"
 
 namespace sf {
@@ -10,7 +10,7 @@ namespace sf {
 class SoundSynth {
 public:
     // Renders `recipe` as a mono clip at `sampleRate`, named after the recipe.
-    static AudioClip render(const SoundRecipe& recipe, int sampleRate);
+    static PcmClip render(const SoundRecipe& recipe, int sampleRate);
 };
 
 } // namespace sf

@@ -1,5 +1,5 @@
 #include "platform/anim/animation_player.hpp"
-#include "platform/anim/animator.hpp"
+#include "platform/anim/animator_machine.hpp"
 #include "platform/anim/clip_loader.hpp"
 #include "platform/core/log.hpp"
 #include "tests/platform/anim/anim_test_clips.hpp"
@@ -24,13 +24,13 @@ const char* kDoor = R"({
 
 struct DoorFixture : ::testing::Test {
     AnimationPlayer player;
-    std::unique_ptr<Animator> door;
+    std::unique_ptr<AnimatorMachine> door;
     void SetUp() override {
         player.addClip("Shut", test::holdClip(0));
         player.addClip("Swing", test::rampClip(0, 90, 1, WrapMode::ClampForever));
         player.addClip("SwingBack", test::rampClip(90, 0, 1, WrapMode::ClampForever));
         auto c = std::make_shared<AnimatorController>(AnimatorController::parse(kDoor, "doors/door.json"));
-        door = std::make_unique<Animator>(c, &player);
+        door = std::make_unique<AnimatorMachine>(c, &player);
     }
 };
 
@@ -75,11 +75,11 @@ TEST_F(DoorFixture, DisabledAnimatorHoldsItsState) {
 TEST_F(DoorFixture, UnknownParameterIsRefusedAndLogged) {
     ScopedLogCapture capture;
     EXPECT_FALSE(door->setBool("Idle", true));
-    EXPECT_TRUE(capture.contains("Animator: parameter 'Idle' does not exist"));
+    EXPECT_TRUE(capture.contains("AnimatorMachine: parameter 'Idle' does not exist"));
     EXPECT_FALSE(door->getBool("Idle"));
 }
 
-TEST(Animator, ButtonPulsesWhileActionIsSetAndTakesOneStepPerUpdate) {
+TEST(AnimatorMachine, ButtonPulsesWhileActionIsSetAndTakesOneStepPerUpdate) {
     const char* text = R"({
       "parameters": {"Action": false},
       "states": [
@@ -88,7 +88,7 @@ TEST(Animator, ButtonPulsesWhileActionIsSetAndTakesOneStepPerUpdate) {
          "transitions": [{"to": "Normal", "when": {"Action": false}}]}]})";
     AnimationPlayer player;
     player.addClip("Glow", test::rampClip(1, 1.2f, 0.5f, WrapMode::PingPong));
-    Animator button(std::make_shared<AnimatorController>(AnimatorController::parse(text, "ui/usebtn.json")), &player);
+    AnimatorMachine button(std::make_shared<AnimatorController>(AnimatorController::parse(text, "ui/usebtn.json")), &player);
     EXPECT_EQ(button.currentState(), "Normal") << "the first state is the entry by default";
     button.setBool("Action", true);
     button.setBool("Action", false);

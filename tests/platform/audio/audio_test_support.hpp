@@ -1,6 +1,6 @@
 #pragma once
 // A mixer rendered offline into memory, and helpers to read what came out.
-#include "platform/audio/audio_clip.hpp"
+#include "platform/audio/pcm_clip.hpp"
 #include "platform/audio/audio_mixer.hpp"
 #include "platform/audio/offline_audio_backend.hpp"
 
@@ -12,8 +12,8 @@ namespace sf::test {
 constexpr int kRate = 48000;
 
 // A mono clip holding `value` for `seconds`.
-inline AudioClip constantClip(float value, double seconds, int rate = kRate) {
-    return AudioClip("constant", rate, 1, std::vector<float>(static_cast<size_t>(std::lround(seconds * rate)), value));
+inline PcmClip constantClip(float value, double seconds, int rate = kRate) {
+    return PcmClip("constant", rate, 1, std::vector<float>(static_cast<size_t>(std::lround(seconds * rate)), value));
 }
 
 // Frames (of one channel) where sound starts after silence.

@@ -20,7 +20,7 @@ TEST(AudioClock, IsSamplesRenderedOverTheRateAndDoesNotDrift) {
 TEST(ScheduledPlay, StartsOnTheExactSample) {
     // Times inside the first block, across block and frame edges, and far ahead.
     const double times[] = {0.0001, 0.005, 1.0 / 60, 0.1234567, 0.75, 1.5};
-    AudioClip click = constantClip(0.5f, 0.01);
+    PcmClip click = constantClip(0.5f, 0.01);
     for (double t : times) {
         OfflineMixer m;
         SourceId s = m.mixer.createSource();
@@ -38,7 +38,7 @@ TEST(ScheduledPlay, AlternatingSourcesKeepAnExactCadence) {
     // Automatic fire: each shot scheduled one fire interval after the previous one,
     // a little ahead of the clock, taking turns on two sources so none cuts the last.
     OfflineMixer m;
-    AudioClip shot = constantClip(0.25f, 0.05);
+    PcmClip shot = constantClip(0.25f, 0.05);
     SourceId a = m.mixer.createSource(), b = m.mixer.createSource();
     m.mixer.setClip(a, &shot);
     m.mixer.setClip(b, &shot);
@@ -60,7 +60,7 @@ TEST(ScheduledPlay, AlternatingSourcesKeepAnExactCadence) {
 
 TEST(ScheduledPlay, APastTimeStartsAtTheNextBlock) {
     OfflineMixer m;
-    AudioClip click = constantClip(0.5f, 0.01);
+    PcmClip click = constantClip(0.5f, 0.01);
     SourceId s = m.mixer.createSource();
     m.mixer.setClip(s, &click);
     m.run(0.5);
@@ -82,7 +82,7 @@ TEST(Pitch, ResamplesSoTheLengthScales) {
     const PitchCase cases[] = {{1, kRate, 0.2}, {2, kRate, 0.1}, {0.5f, kRate, 0.4}, {1, 24000, 0.2}, {2, 22050, 0.1}};
     for (const auto& c : cases) {
         OfflineMixer m;
-        AudioClip clip = constantClip(0.5f, 0.2, c.clipRate);
+        PcmClip clip = constantClip(0.5f, 0.2, c.clipRate);
         SourceId s = m.mixer.createSource();
         m.mixer.setClip(s, &clip);
         m.mixer.setPitch(s, c.pitch);
@@ -95,7 +95,7 @@ TEST(Pitch, ResamplesSoTheLengthScales) {
 
 TEST(Pitch, ZeroHoldsTheVoiceWhereItIs) {
     OfflineMixer m;
-    AudioClip clip = constantClip(0.5f, 0.1);
+    PcmClip clip = constantClip(0.5f, 0.1);
     SourceId s = m.mixer.createSource();
     m.mixer.setClip(s, &clip);
     m.mixer.setPitch(s, 0);
@@ -107,9 +107,9 @@ TEST(Pitch, ZeroHoldsTheVoiceWhereItIs) {
     EXPECT_FALSE(m.mixer.isPlaying(s));
 }
 
-TEST(AudioClip, ResampledKeepsTheDuration) {
-    AudioClip c("c", 22050, 2, std::vector<float>(2 * 22050, 0.1f));
-    AudioClip r = c.resampled(48000);
+TEST(PcmClip, ResampledKeepsTheDuration) {
+    PcmClip c("c", 22050, 2, std::vector<float>(2 * 22050, 0.1f));
+    PcmClip r = c.resampled(48000);
     EXPECT_EQ(r.sampleRate(), 48000);
     EXPECT_EQ(r.channels(), 2);
     EXPECT_NEAR(r.length(), c.length(), 1.0 / 22050);

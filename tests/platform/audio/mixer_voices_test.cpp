@@ -11,7 +11,7 @@ using namespace test;
 
 struct VoiceFixture : ::testing::Test {
     OfflineMixer m;
-    AudioClip clip = constantClip(0.25f, 0.1);
+    PcmClip clip = constantClip(0.25f, 0.1);
     SourceId src = m.mixer.createSource();
 };
 

@@ -16,7 +16,7 @@ using namespace test;
 TEST(OfflineAudioBackend, WritesWhatItRendersToAFloatWav) {
     const auto path = (std::filesystem::temp_directory_path() / "sf_offline_render_test.wav").string();
     AudioMixer mixer(kRate);
-    AudioClip clip = constantClip(0.5f, 0.01);
+    PcmClip clip = constantClip(0.5f, 0.01);
     SourceId s = mixer.createSource();
     mixer.setClip(s, &clip);
     mixer.playScheduled(s, 0.02);

@@ -1,4 +1,4 @@
-#include "platform/audio/audio_clip.hpp"
+#include "platform/audio/pcm_clip.hpp"
 #include "platform/audio/audio_mixer.hpp"
 #include "platform/audio/sdl_audio_device.hpp"
 
@@ -32,7 +32,7 @@ TEST(SdlAudioDevice, ScheduledPlaysLandOnTheirSamplesThroughTheDiskDriver) {
         std::string error;
         ASSERT_TRUE(device.open(48000, 512, &error)) << error;
         AudioMixer mixer(device.sampleRate());
-        AudioClip click("click", device.sampleRate(), 1, std::vector<float>(64, 0.5f));
+        PcmClip click("click", device.sampleRate(), 1, std::vector<float>(64, 0.5f));
         SourceId s = mixer.createSource(), t = mixer.createSource();
         mixer.setClip(s, &click);
         mixer.setClip(t, &click);

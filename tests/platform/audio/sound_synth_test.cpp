@@ -18,7 +18,7 @@ TEST(SoundBank, HoldsEverySoundTheGameAsksFor) {
         "sfx/door", "sfx/ui_click", "sfx/buy", "sfx/ambient_wind", "sfx/ambient_water"};
     SoundBank bank(48000);
     for (const char* name : needed) {
-        const AudioClip* c = bank.find(name);
+        const PcmClip* c = bank.find(name);
         ASSERT_NE(c, nullptr) << name;
         const SoundRecipe* r = SoundRecipeTable::find(name);
         ASSERT_NE(r, nullptr) << name;
@@ -41,7 +41,7 @@ TEST(SoundSynth, IsDeterministicAndEachRecipeSoundsItsOwn) {
 
 TEST(SoundSynth, AmbientLoopsHaveNoSeam) {
     for (const char* name : {"sfx/ambient_wind", "sfx/ambient_water"}) {
-        const AudioClip c = SoundSynth::render(*SoundRecipeTable::find(name), 48000);
+        const PcmClip c = SoundSynth::render(*SoundRecipeTable::find(name), 48000);
         const auto& s = c.samples();
         // The jump across the loop point is no larger than the clip's ordinary steps.
         float largestStep = 0;

@@ -6,11 +6,11 @@
 
 namespace sf {
 
-class AudioClip {
+class PcmClip {
 public:
-    AudioClip() = default;
+    PcmClip() = default;
     // Wraps interleaved samples; `channels` is 1 or 2.
-    AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples);
+    PcmClip(std::string name, int sampleRate, int channels, std::vector<float> samples);
 
     // The clip's name (a sound recipe name for synthesised clips).
     const std::string& name() const { return name_; }
@@ -26,7 +26,7 @@ public:
     const std::vector<float>& samples() const { return samples_; }
 
     // A copy at another rate, linearly interpolated, so mixing needs no rate change.
-    AudioClip resampled(int sampleRate) const;
+    PcmClip resampled(int sampleRate) const;
 
 private:
     std::string name_;

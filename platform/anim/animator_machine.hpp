@@ -13,10 +13,10 @@ namespace sf {
 
 class AnimationPlayer;
 
-class Animator {
+class AnimatorMachine {
 public:
     // Starts in the controller's entry state with every parameter at its default.
-    explicit Animator(std::shared_ptr<const AnimatorController> controller, AnimationPlayer* player = nullptr);
+    explicit AnimatorMachine(std::shared_ptr<const AnimatorController> controller, AnimationPlayer* player = nullptr);
 
     // Sets a boolean parameter; false (and a log line) when the controller has none of that name.
     bool setBool(std::string_view name, bool value);

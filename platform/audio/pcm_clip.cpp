@@ -1,16 +1,16 @@
-#include "platform/audio/audio_clip.hpp"
+#include "platform/audio/pcm_clip.hpp"
 
 #include <cmath>
 
 namespace sf {
 
-AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
+PcmClip::PcmClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
     : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels == 2 ? 2 : 1), samples_(std::move(samples)) {
     samples_.resize(samples_.size() - samples_.size() % static_cast<size_t>(channels_));
 }
 
-AudioClip AudioClip::resampled(int sampleRate) const {
-    if (sampleRate == sampleRate_ || frames() == 0) return AudioClip(name_, sampleRate, channels_, samples_);
+PcmClip PcmClip::resampled(int sampleRate) const {
+    if (sampleRate == sampleRate_ || frames() == 0) return PcmClip(name_, sampleRate, channels_, samples_);
     const double step = static_cast<double>(sampleRate_) / sampleRate;
     const int inFrames = frames();
     const int outFrames = static_cast<int>(std::floor((inFrames - 1) / step)) + 1;
@@ -26,7 +26,7 @@ AudioClip AudioClip::resampled(int sampleRate) const {
             out[static_cast<size_t>(i * channels_ + c)] = sa + (sb - sa) * f;
         }
     }
-    return AudioClip(name_, sampleRate, channels_, std::move(out));
+    return PcmClip(name_, sampleRate, channels_, std::move(out));
 }
 
 } // namespace sf

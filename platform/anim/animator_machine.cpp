@@ -1,4 +1,4 @@
-#include "platform/anim/animator.hpp"
+#include "platform/anim/animator_machine.hpp"
 
 #include "platform/anim/animation_player.hpp"
 #include "platform/core/log.hpp"
@@ -7,32 +7,32 @@
 
 namespace sf {
 
-Animator::Animator(std::shared_ptr<const AnimatorController> controller, AnimationPlayer* player)
+AnimatorMachine::AnimatorMachine(std::shared_ptr<const AnimatorController> controller, AnimationPlayer* player)
     : controller_(std::move(controller)), player_(player) {
     for (const auto& p : controller_->parameters) values_.push_back(p.second);
     enter(controller_->entry, 0);
 }
 
-bool Animator::setBool(std::string_view name, bool value) {
+bool AnimatorMachine::setBool(std::string_view name, bool value) {
     int i = controller_->parameterIndex(name);
     if (i < 0) {
-        log("Animator: parameter '" + std::string(name) + "' does not exist");
+        log("AnimatorMachine: parameter '" + std::string(name) + "' does not exist");
         return false;
     }
     values_[static_cast<size_t>(i)] = value;
     return true;
 }
 
-bool Animator::getBool(std::string_view name) const {
+bool AnimatorMachine::getBool(std::string_view name) const {
     int i = controller_->parameterIndex(name);
     return i >= 0 && values_[static_cast<size_t>(i)];
 }
 
-const std::string& Animator::currentState() const {
+const std::string& AnimatorMachine::currentState() const {
     return controller_->states[static_cast<size_t>(current_)].name;
 }
 
-bool Animator::ready(const AnimatorTransition& t) const {
+bool AnimatorMachine::ready(const AnimatorTransition& t) const {
     for (const auto& c : t.conditions)
         if (static_cast<bool>(values_[static_cast<size_t>(c.parameter)]) != c.value) return false;
     if (t.exitTime < 0) return true;
@@ -44,7 +44,7 @@ bool Animator::ready(const AnimatorTransition& t) const {
     return stateTime_ >= t.exitTime;
 }
 
-void Animator::update(float dt) {
+void AnimatorMachine::update(float dt) {
     if (!enabled_) return;
     for (const auto& t : controller_->states[static_cast<size_t>(current_)].transitions) {
         if (ready(t)) {
@@ -55,7 +55,7 @@ void Animator::update(float dt) {
     stateTime_ += dt;
 }
 
-void Animator::enter(int state, float fade) {
+void AnimatorMachine::enter(int state, float fade) {
     current_ = state;
     stateTime_ = 0;
     const auto& def = controller_->states[static_cast<size_t>(state)];
