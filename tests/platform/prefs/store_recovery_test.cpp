@@ -10,7 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
+#include <cctype>
 
 namespace sf {
 namespace {
@@ -20,6 +20,19 @@ namespace fs = std::filesystem;
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// "prefs.db.corrupt-" followed by YYYYMMDD-HHMMSS.
+bool isDatedName(const std::string& name) {
+    const std::string prefix = "prefs.db.corrupt-";
+    if (name.size() != prefix.size() + 15 || !name.starts_with(prefix))
+        return false;
+    for (std::size_t i = 0; i < 15; ++i) {
+        const char c = name[prefix.size() + i];
+        if (i == 8 ? c != '-' : !std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
 }
 
 void writeFile(const fs::path& path, const std::string& bytes) {
@@ -101,8 +114,7 @@ TEST_P(StoreRecovery, MovesTheFileAsideAndStartsFresh) {
 
     const auto aside = asideFiles();
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_TRUE(std::regex_match(aside[0].filename().string(),
-                                 std::regex(R"(prefs\.db\.corrupt-\d{8}-\d{6})")));
+    EXPECT_TRUE(isDatedName(aside[0].filename().string())) << aside[0];
     EXPECT_EQ(readFile(aside[0]), original);
 
     ASSERT_EQ(captured.lines().size(), 1u);
