@@ -19,7 +19,7 @@ void show(GameObject* o, bool shown) {
 
 void GameManager::awake() {
     instance = this;
-    engine().listenerVolume = levelkeys::read(*this, levelkeys::sound, 0) == -1 ? 0.0f : 1.0f;
+    engine().listenerVolume = levelkeys::read(*this, levelkeys::keys::sound, 0) == -1 ? 0.0f : 1.0f;
 }
 
 void GameManager::start() {
@@ -54,7 +54,7 @@ void GameManager::update() {
     } else {
         engine().time().timeScale = 0;
         show(MissionFaild, true);
-        for (auto key : levelkeys::healthPacks) levelkeys::remove(*this, key);
+        for (auto key : levelkeys::keys::healthPack) levelkeys::remove(*this, key);
     }
 
     if (isMissionComplete) {

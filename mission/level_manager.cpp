@@ -16,10 +16,10 @@ void showOnly(const std::vector<GameObject*>& roots, int chosen) {
 } // namespace
 
 void LevelManager::start() {
-    Chapter1currentMission = levelkeys::read(*this, levelkeys::selectedLevel[0], 0);
-    Chapter2currentMission = levelkeys::read(*this, levelkeys::selectedLevel[1], 0);
-    Chapter3currentMission = levelkeys::read(*this, levelkeys::selectedLevel[2], 0);
-    CurrentChapter = levelkeys::read(*this, levelkeys::chapters, 0);
+    Chapter1currentMission = levelkeys::read(*this, levelkeys::keys::selectedLevel[0], 0);
+    Chapter2currentMission = levelkeys::read(*this, levelkeys::keys::selectedLevel[1], 0);
+    Chapter3currentMission = levelkeys::read(*this, levelkeys::keys::selectedLevel[2], 0);
+    CurrentChapter = levelkeys::read(*this, levelkeys::keys::chapters, 0);
 
     showOnly(gameChapters, CurrentChapter);
 

@@ -12,10 +12,10 @@ void showOnly(const std::vector<GameObject*>& panels, int chosen) {
 } // namespace
 
 void ObjectivesManager::start() {
-    currentObj = levelkeys::read(*this, levelkeys::selectedLevel[0], 0);
-    currentObj1 = levelkeys::read(*this, levelkeys::selectedLevel[1], 0);
-    currentObj2 = levelkeys::read(*this, levelkeys::selectedLevel[2], 0);
-    CurrentChapter = levelkeys::read(*this, levelkeys::chapters, 0);
+    currentObj = levelkeys::read(*this, levelkeys::keys::selectedLevel[0], 0);
+    currentObj1 = levelkeys::read(*this, levelkeys::keys::selectedLevel[1], 0);
+    currentObj2 = levelkeys::read(*this, levelkeys::keys::selectedLevel[2], 0);
+    CurrentChapter = levelkeys::read(*this, levelkeys::keys::chapters, 0);
 
     switch (CurrentChapter) {
     case 0: showOnly(Chapter1objectives, currentObj); break;

@@ -6,11 +6,11 @@
 namespace sf {
 
 void PlayerSpwaner::start() {
-    Chapter1currentMission = levelkeys::read(*this, levelkeys::selectedLevel[0], 0);
-    Chapter2currentMission = levelkeys::read(*this, levelkeys::selectedLevel[1], 0);
-    Chapter3currentMission = levelkeys::read(*this, levelkeys::selectedLevel[2], 0);
+    Chapter1currentMission = levelkeys::read(*this, levelkeys::keys::selectedLevel[0], 0);
+    Chapter2currentMission = levelkeys::read(*this, levelkeys::keys::selectedLevel[1], 0);
+    Chapter3currentMission = levelkeys::read(*this, levelkeys::keys::selectedLevel[2], 0);
 
-    switch (levelkeys::read(*this, levelkeys::chapters, 0)) {
+    switch (levelkeys::read(*this, levelkeys::keys::chapters, 0)) {
     case 0:
         log("En1");
         place(Chapter1currentMission, chapter1SpwanPosition);

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "mission/game_manager.hpp"
+#include "mission_world.hpp"
+#include "platform/core/log.hpp"
+#include "platform/kit/player_character.hpp"
+#include "platform/kit/player_input.hpp"
+#include "weapons/weapon_behavior.hpp"
+#if HAVE_SF_MENUS
+#include "menus/register.hpp"
+#endif
+#if HAVE_SF_STORE
+#include "store/register.hpp"
+#endif
+
+using namespace sf;
+
+namespace {
+
+class LevelScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+#if HAVE_SF_MENUS
+        registerMenuComponents();
+#endif
+#if HAVE_SF_STORE
+        registerStoreComponents();
+#endif
+    }
+    void load() {
+        ScopedLogCapture log;
+        ASSERT_TRUE(w.e.loadScene(2)) << (log.lines().empty() ? "" : log.lines().back());
+        w.e.activatePendingScene();
+        w.frames(1);
+    }
+    missiontest::MissionWorld w;
+};
+
+TEST_F(LevelScene, LoadsWithItsHudPlayerAndMissions) {
+    load();
+    auto* gm = GameManager::instance;
+    ASSERT_NE(gm, nullptr);
+    GameObject* player = w.e.findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(player->getComponent<CapsuleCollider>(), nullptr);
+    EXPECT_NE(player->getComponent<PlayerCharacter>(), nullptr);
+    EXPECT_NE(player->getComponent<PlayerInput>(), nullptr);
+    EXPECT_EQ(gm->inp, player->getComponent<PlayerInput>());
+    ASSERT_NE(gm->wb, nullptr);
+    EXPECT_EQ(gm->ammonations->text, std::to_string(gm->wb->bulletsLeft) + " / " + std::to_string(gm->wb->ammo));
+    EXPECT_EQ(gm->weaponSprites.size(), 10u);
+    EXPECT_NE(w.e.findWithTag("Usebtn")->getComponent<Animator>(), nullptr);
+    EXPECT_EQ(gm->MissionCompleteScreen, w.find("HUD/LevelEnd/CompleteScreen"));
+    EXPECT_EQ(gm->MissionFaild, w.find("HUD/LevelEnd/FailedScreen"));
+    // Fresh store: chapter 1, its first mission, its spawn point and objectives panel.
+    EXPECT_TRUE(w.find("Chapters/Chapter1/Mission1")->activeInHierarchy());
+    EXPECT_FALSE(w.find("Chapters/Chapter2")->activeSelf());
+    EXPECT_FALSE(w.find("Chapters/Chapter3")->activeSelf());
+    EXPECT_EQ(player->position(), w.find("SpawnPoints/Chapter1Mission1")->position());
+    EXPECT_TRUE(w.find("HUD/Objectives/Chapter1Mission1")->activeSelf());
+    EXPECT_FALSE(w.find("HUD/Objectives/Chapter2Mission1")->activeSelf());
+    EXPECT_EQ(w.minimap.mapObjects().size(), 2u); // the shown mission's item and target
+}
+
+TEST_F(LevelScene, EveryChapterPlaysFromTheSpawnToTheCompleteScreen) {
+    const char* targets[3] = {"BombSite", "HackPoint", "BombSite"};
+    for (int chapter = 0; chapter < 3; ++chapter) {
+        SCOPED_TRACE("chapter " + std::to_string(chapter + 1));
+        missiontest::MissionWorld run;
+        run.store.setInt("Chapters", chapter);
+        ASSERT_TRUE(run.e.loadScene(2));
+        run.e.activatePendingScene();
+        run.frames(1);
+        const std::string mission = "Chapters/Chapter" + std::to_string(chapter + 1) + "/Mission1/";
+        GameObject* player = run.e.findWithTag("Player");
+        auto& body = *player->getComponent<CapsuleCollider>();
+        EXPECT_EQ(player->position(),
+                  run.find(("SpawnPoints/Chapter" + std::to_string(chapter + 1) + "Mission1").c_str())->position());
+        auto* gm = GameManager::instance;
+
+        GameObject* item = run.find((mission + "MissionItem").c_str());
+        run.contacts.place(*item, body, true);
+        run.frames(2);
+        run.e.input().setButton(inputs::use, true);
+        run.frames(1);
+        run.e.input().setButton(inputs::use, false);
+        run.frames(2);
+        ASSERT_TRUE(gm->isCollected);
+
+        GameObject* site = run.find((mission + targets[chapter]).c_str());
+        run.contacts.place(*site, body, true);
+        run.e.input().setButton(inputs::use, true);
+        run.seconds(5.1);
+        ASSERT_TRUE(gm->isPlanted);
+        run.e.input().setButton(inputs::use, false);
+        run.contacts.place(*site, body, false);
+        EXPECT_FALSE(gm->isMissionComplete);
+        run.seconds(2);
+        EXPECT_TRUE(gm->isMissionComplete);
+        EXPECT_EQ(run.e.time().timeScale, 0.0f);
+        EXPECT_TRUE(run.find("HUD/LevelEnd/CompleteScreen")->activeSelf());
+        EXPECT_FALSE(run.find("HUD/LevelEnd/FailedScreen")->activeSelf());
+    }
+}
+
+} // namespace
