@@ -133,6 +133,8 @@ int SqlitePreferenceStore::open(std::string& reason) {
                 break;
             const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
             const int length = sqlite3_column_bytes(all, 0);
+            if (!key)
+                continue; // a row no game code could have written or could read
             values_.insert_or_assign(std::string(key, static_cast<std::size_t>(length)),
                                      clampToInt32(sqlite3_column_int64(all, 1)));
         }
