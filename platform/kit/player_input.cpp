@@ -1,22 +1,29 @@
 #include "platform/kit/player_input.hpp"
 
+#include <span>
+
 #include "platform/core/engine.hpp"
 
 namespace sf {
 
+
 const PlayerInput& PlayerInput::fresh() const {
     const Time& t = time();
-    // During the physics steps of a frame the engine still holds the previous frame's
-    // sample; it samples this frame's input only after them.
-    long long current = t.inFixedStep ? t.frameCount - 1 : t.frameCount;
-    if (sampleFrame_ != current) {
-        fill();
-        sampleFrame_ = current;
+    if (t.inFixedStep) {
+        if (stepTime_ != t.fixedTime) {
+            fillStep();
+            stepTime_ = t.fixedTime;
+            sampleFrame_ = -1;
+        }
+    } else if (sampleFrame_ != t.frameCount) {
+        fillFrame();
+        sampleFrame_ = t.frameCount;
+        stepTime_ = -1;
     }
     return *this;
 }
 
-void PlayerInput::fill() const {
+void PlayerInput::fillFrame() const {
     const Input& in = input();
     usePress_ = in.pressed(inputs::use);
     useHold_ = in.held(inputs::use);
@@ -44,6 +51,52 @@ void PlayerInput::fill() const {
     moveY_ = in.axis(inputs::moveY);
     lookX_ = in.axis(inputs::lookX);
     lookY_ = in.axis(inputs::lookY);
+    // Inside a physics step the engine still holds the previous frame's sample.
+    const long long sample = time().inFixedStep ? time().frameCount - 1 : time().frameCount;
+    if (latchedFrame_ != sample) {
+        latchedFrame_ = sample;
+        if (unsigned mask = pressMask()) {
+            latched_[nextLatch_] = {time().inFixedStep ? time().time - time().fixedDeltaTime : time().time, mask};
+            nextLatch_ = (nextLatch_ + 1) % latched_.size();
+        }
+    }
+}
+
+void PlayerInput::fillStep() const {
+    // Holds and axes of the latest sample; presses of the samples taken since the
+    // previous physics step (older ones went by unread and are dropped).
+    fillFrame();
+    const double previousStep = time().fixedTime - time().fixedDeltaTime - 1e-9;
+    unsigned mask = 0;
+    for (auto& l : latched_) {
+        if (l.time >= previousStep) mask |= l.presses;
+        l.presses = 0;
+    }
+    setPresses(mask);
+}
+
+// The press states, in a fixed order for the latch's bit mask.
+std::span<bool PlayerInput::* const> PlayerInput::presses() {
+    static constexpr bool PlayerInput::*table[] = {
+        &PlayerInput::usePress_,        &PlayerInput::firePress_,       &PlayerInput::reloadPress_,
+        &PlayerInput::zoomPress_,       &PlayerInput::meleePress_,      &PlayerInput::grenadePress_,
+        &PlayerInput::fireModePress_,   &PlayerInput::xboxDpadUpPress_, &PlayerInput::flashlightPress_,
+        &PlayerInput::jumpPress_,       &PlayerInput::crouchPress_,     &PlayerInput::holsterPress_,
+        &PlayerInput::dropPress_,       &PlayerInput::selectNextPress_, &PlayerInput::selectPreviousPress_};
+    return table;
+}
+
+unsigned PlayerInput::pressMask() const {
+    unsigned mask = 0;
+    for (unsigned i = 0; i < presses().size(); ++i)
+        if (this->*presses()[i]) mask |= 1u << i;
+    return mask;
+}
+
+void PlayerInput::setPresses(unsigned mask) const {
+    // Member pointers do not carry `mutable`; the state is this component's own cache.
+    auto* self = const_cast<PlayerInput*>(this);
+    for (unsigned i = 0; i < presses().size(); ++i) self->*presses()[i] = (mask >> i) & 1u;
 }
 
 void PlayerInput::describe(TypeBuilder<PlayerInput>& t) {

@@ -5,9 +5,17 @@
 // Filled lazily: every accessor first makes sure the state holds the input sample that
 // is current right now, and update() does the same. Components are updated in creation
 // order, so a reader updated before this component would otherwise see last frame's
-// buttons. Inside a physics step the engine has not sampled this frame's input yet, so
-// there the state is the previous frame's sample, the one every physics step of this
-// frame sees alike.
+// buttons.
+//
+// Physics steps run before the frame samples its input, and a frame may run no step at
+// all (at 60 frames a second, one in six). A press read from a physics step (the use
+// button in a trigger volume) therefore means "went down since the previous physics
+// step": every press is seen by exactly one step, the first after it was sampled, and
+// none is lost in a frame without steps. Held buttons and axes in a step are those of
+// the latest sample.
+#include <array>
+#include <span>
+
 #include "platform/core/fields.hpp"
 
 namespace sf {
@@ -47,7 +55,11 @@ public:
 
 private:
     const PlayerInput& fresh() const;
-    void fill() const;
+    void fillFrame() const;
+    void fillStep() const;
+    static std::span<bool PlayerInput::* const> presses();
+    unsigned pressMask() const;
+    void setPresses(unsigned mask) const;
 
     mutable bool usePress_ = false, useHold_ = false, firePress_ = false, fireHold_ = false;
     mutable bool reloadPress_ = false, zoomPress_ = false, zoomHold_ = false, meleePress_ = false;
@@ -57,8 +69,17 @@ private:
     mutable bool sprintHold_ = false, holsterPress_ = false, dropPress_ = false;
     mutable bool selectNextPress_ = false, selectPreviousPress_ = false;
     mutable float moveX_ = 0, moveY_ = 0, lookX_ = 0, lookY_ = 0;
-    // The frame whose input sample the state holds (-1: none yet).
-    mutable long long sampleFrame_ = -1;
+    // Which view the state holds: a frame's sample, or a physics step's.
+    mutable long long sampleFrame_ = -1; // frame view of this frame (-1: none yet)
+    mutable double stepTime_ = -1;       // step view of the step at this time (-1: none)
+    // Presses of recent samples, with the game time of the sample, for the step view.
+    struct Latched {
+        double time = 0;
+        unsigned presses = 0;
+    };
+    mutable std::array<Latched, 4> latched_{};
+    mutable size_t nextLatch_ = 0;
+    mutable long long latchedFrame_ = -1; // last sample whose presses were latched
 };
 
 } // namespace sf

@@ -102,3 +102,35 @@ TEST(PlayerInput, EveryButtonMapsToItsInputName) {
 }
 
 } // namespace
+
+namespace {
+
+class StepPressCounter : public Component {
+    SF_COMPONENT(StepPressCounter)
+public:
+    PlayerInput* inp = nullptr;
+    int steps = 0, presses = 0;
+    void fixedUpdate() override {
+        ++steps;
+        presses += inp->usePress();
+    }
+    static void describe(TypeBuilder<StepPressCounter>&) {}
+};
+
+TEST(PlayerInput, PhysicsStepsSeeEveryPressOnceEvenAfterAFrameWithoutSteps) {
+    // At 60 frames a second one frame in six runs no physics step; a one-frame tap in any
+    // of the six positions reaches exactly one step.
+    for (int tapFrame = 1; tapFrame <= 6; ++tapFrame) {
+        Engine e;
+        auto* counter = e.createObject("Trigger")->addComponent<StepPressCounter>();
+        counter->inp = e.createObject("Player")->addComponent<PlayerInput>();
+        for (int f = 0; f < 14; ++f) {
+            e.input().setButton(inputs::use, f == tapFrame);
+            e.frame(1 / 60.f);
+        }
+        EXPECT_EQ(counter->presses, 1) << "tap in frame " << tapFrame;
+        EXPECT_LT(counter->steps, 14);
+    }
+}
+
+} // namespace
