@@ -64,8 +64,8 @@ bool GlProgram::build(std::string_view name, std::string_view vertex, std::strin
 
 namespace shaders {
 
-// Lit, instanced mesh. Per instance: world matrix, "_Color", "_TintColor", and the
-// "_MainTex" offset (xy) and scale (zw).
+// Lit, instanced mesh. Per instance: world matrix, "_Color", "_TintColor", the
+// "_MainTex" offset (xy) and scale (zw), and the mask of local lights that reach it.
 const char* const meshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -77,13 +77,16 @@ layout(location = 6) in vec4 iWorld3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iTint;
 layout(location = 9) in vec4 iUvTransform;
+layout(location = 10) in uint iLightMask;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vTint;
+flat out uint vLightMask;
 void main() {
+    vLightMask = iLightMask;
     mat4 world = mat4(iWorld0, iWorld1, iWorld2, iWorld3);
     vec4 p = world * vec4(aPosition, 1.0);
     vWorld = p.xyz;
@@ -102,6 +105,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vTint;
+flat in uint vLightMask;
 uniform sampler2D uMainTex;
 uniform int uUnlit;
 uniform vec3 uSunDirection;   // towards the sun
@@ -122,6 +126,7 @@ void main() {
         vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
         vec3 light = uAmbient + uSunColor * max(dot(n, uSunDirection), 0.0);
         for (int i = 0; i < uLightCount; ++i) {
+            if ((vLightMask & (1u << uint(i))) == 0u) continue;
             vec3 toLight = uLightPosRange[i].xyz - vWorld;
             float d2 = dot(toLight, toLight);
             if (d2 >= uLightPosRange[i].w * uLightPosRange[i].w) continue;  // cheap for whole pixel groups out of range

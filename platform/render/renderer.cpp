@@ -108,12 +108,13 @@ MeshId Renderer::addMesh(const MeshData& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-    for (GLuint a = 3; a <= 9; ++a) {
+    for (GLuint a = 3; a <= 10; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    for (const MeshVertex& v : mesh.vertices) g.radius = std::max(g.radius, glm::length(v.position));
     meshes_.push_back(g);
     return static_cast<MeshId>(meshes_.size() - 1);
 }
@@ -232,10 +233,22 @@ void Renderer::prepareMeshes(const FrameDescription& f) {
     });
     instances_.clear();
     batches_.clear();
+    const std::size_t lightCount = std::min<std::size_t>(f.lights.size(), maxLocalLights);
     for (std::uint32_t i : order_) {
         const MeshInstance& m = f.meshes[i];
         const glm::vec4 uvT{m.material.mainTexOffset, m.material.mainTexScale};
-        instances_.push_back({m.world, m.material.color, m.material.tintColor, uvT});
+        // Each fragment only walks the lights whose range meets the instance's bounding sphere.
+        const glm::vec3 centre{m.world[3]};
+        const float scale = std::max({glm::length(glm::vec3(m.world[0])), glm::length(glm::vec3(m.world[1])),
+                                      glm::length(glm::vec3(m.world[2]))});
+        const float radius = meshes_[m.mesh].radius * scale;
+        std::uint32_t mask = 0;
+        for (std::size_t l = 0; l < lightCount; ++l) {
+            const float reach = radius + f.lights[l].range;
+            const glm::vec3 d = f.lights[l].position - centre;
+            if (glm::dot(d, d) < reach * reach) mask |= 1u << l;
+        }
+        instances_.push_back({m.world, m.material.color, m.material.tintColor, uvT, mask, {0, 0, 0}});
         const auto at = static_cast<std::uint32_t>(instances_.size() - 1);
         if (!batches_.empty() && batches_.back().key == sortKeys_[i]) ++batches_.back().count;
         else batches_.push_back({sortKeys_[i], at, 1});
@@ -292,6 +305,7 @@ void Renderer::drawMeshBatches(bool transparent) {
         for (GLuint a = 0; a < 7; ++a) {
             glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + a * sizeof(glm::vec4)));
         }
+        glVertexAttribIPointer(10, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(base + offsetof(Instance, lightMask)));
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
         ++counting_.drawCalls;
         counting_.triangles += std::uint64_t{static_cast<std::uint32_t>(mesh.indexCount) / 3} * b.count;

@@ -70,8 +70,13 @@ public:
     static glm::mat4 projectionMatrix(const CameraDesc& camera, float aspect);
 
 private:
-    struct GpuMesh { GLuint vao = 0, vbo = 0, ibo = 0; GLsizei indexCount = 0; };
-    struct Instance { glm::mat4 world; glm::vec4 color, tint, uvTransform; };
+    struct GpuMesh { GLuint vao = 0, vbo = 0, ibo = 0; GLsizei indexCount = 0; float radius = 0.0f; };
+    struct Instance {
+        glm::mat4 world;
+        glm::vec4 color, tint, uvTransform;
+        std::uint32_t lightMask;  // bit i: local light i can reach this instance
+        std::uint32_t pad[3];
+    };
     struct Batch { std::uint64_t key; std::uint32_t first, count; };
 
     void prepareMeshes(const FrameDescription& f);

@@ -76,9 +76,10 @@ bool DeviceInput::rebind(const std::string& action, const std::string& keyName) 
     return true;
 }
 
-void DeviceInput::setScreenSize(glm::vec2 size) {
-    screen_ = size;
-    touch_.layout(size);
+void DeviceInput::setScreenSize(glm::vec2 windowSize, glm::vec2 drawableSize) {
+    screen_ = drawableSize;
+    mouseScale_ = windowSize.x > 0.0f && windowSize.y > 0.0f ? drawableSize / windowSize : glm::vec2{1.0f};
+    touch_.layout(drawableSize);
 }
 
 void DeviceInput::set(std::size_t action, Source source, bool held) {
@@ -151,7 +152,7 @@ void DeviceInput::handleEvent(const SDL_Event& e) {
         if (e.motion.which == SDL_TOUCH_MOUSEID) return;
         if (captured_) mouseLook_ += glm::vec2{static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)};
         else if (touch_.visible()) {
-            touch_.pointerMove(-1, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+            touch_.pointerMove(-1, glm::vec2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)} * mouseScale_);
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -163,7 +164,7 @@ void DeviceInput::handleEvent(const SDL_Event& e) {
             if (e.button.button == SDL_BUTTON_RIGHT) set(static_cast<std::size_t>(actionIndex(inputs::aim)), Mouse, down);
             if (e.button.button == SDL_BUTTON_MIDDLE) set(static_cast<std::size_t>(actionIndex(inputs::melee)), Mouse, down);
         } else if (e.button.button == SDL_BUTTON_LEFT) {
-            const glm::vec2 p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            const glm::vec2 p = glm::vec2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)} * mouseScale_;
             if (down) {
                 touch_.setVisible(true);
                 touch_.pointerDown(-1, p);

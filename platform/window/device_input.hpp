@@ -32,8 +32,10 @@ public:
     // Lets go of everything (focus loss, pause).
     void releaseAll();
 
-    // The window's size in pixels, for touch positions and the touch layout.
-    void setScreenSize(glm::vec2 size);
+    // The window's size in screen coordinates (mouse positions) and its drawable size in
+    // pixels (touch layout and UI); they differ on high-DPI screens.
+    void setScreenSize(glm::vec2 windowSize, glm::vec2 drawableSize);
+    void setScreenSize(glm::vec2 size) { setScreenSize(size, size); }
     // With a captured pointer the mouse looks and fires; without, it works the touch controls.
     void setPointerCaptured(bool captured) { captured_ = captured; }
     bool pointerCaptured() const { return captured_; }
@@ -64,7 +66,8 @@ private:
     std::array<std::uint8_t, actionCount> sources_{};
     std::vector<std::pair<SDL_Keycode, int>> keyTable_;  // key -> action index, or -1..-4 for move keys
     std::vector<SDL_GameController*> pads_;
-    glm::vec2 screen_{1280.0f, 720.0f};
+    glm::vec2 screen_{1280.0f, 720.0f};   // drawable pixels
+    glm::vec2 mouseScale_{1.0f};          // drawable pixels per window coordinate
     glm::vec2 mouseLook_{0.0f};
     glm::vec2 leftStick_{0.0f}, rightStick_{0.0f};
     bool moveKeys_[4] = {};  // forward, back, left, right

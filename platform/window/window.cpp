@@ -66,7 +66,7 @@ void Window::pumpEvents(std::vector<WindowEvent>& events, DeviceInput* devices) 
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: events.push_back({WindowEventKind::FocusGained}); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                if (devices != nullptr) devices->setScreenSize(glm::vec2(size()));
+                if (devices != nullptr) devices->setScreenSize(glm::vec2(size()), glm::vec2(drawableSize()));
                 events.push_back({WindowEventKind::Resized, drawableSize()});
                 break;
             default: break;

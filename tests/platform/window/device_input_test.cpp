@@ -130,6 +130,26 @@ TEST_F(DeviceInputTest, TouchStickMovesAndButtonsHoldUntilTheFingerLifts) {
     EXPECT_FLOAT_EQ(input.axis(inputs::moveY), 0.0f);
 }
 
+TEST_F(DeviceInputTest, UncapturedMouseWorksTheTouchControlsCapturedMouseFires) {
+    // A high-DPI window: 960x540 in mouse coordinates, 1920x1080 drawable pixels.
+    devices.setScreenSize({960, 540}, {1920, 1080});
+    const glm::vec2 reload = buttonCentre(inputs::reload) * glm::vec2{960, 540};
+    const int x = static_cast<int>(reload.x), y = static_cast<int>(reload.y);
+    deliver(devices, {mouseButton(SDL_BUTTON_LEFT, true, x, y)});
+    frame();
+    EXPECT_TRUE(input.held(inputs::reload));
+    EXPECT_FALSE(input.held(inputs::fire));
+    deliver(devices, {mouseButton(SDL_BUTTON_LEFT, false, x, y)});
+    frame();
+    EXPECT_TRUE(input.released(inputs::reload));
+
+    devices.setPointerCaptured(true);
+    deliver(devices, {mouseButton(SDL_BUTTON_LEFT, true, x, y)});
+    frame();
+    EXPECT_TRUE(input.held(inputs::fire));
+    EXPECT_FALSE(input.held(inputs::reload));
+}
+
 TEST_F(DeviceInputTest, TouchDragLooksAndTheKeyboardOrPadHidesTheControlsUntilTheNextTouch) {
     deliver(devices, {finger(SDL_FINGERDOWN, 3, 0.6f, 0.2f), finger(SDL_FINGERMOTION, 3, 0.6f + 100.0f / 1920.0f, 0.2f)});
     frame();

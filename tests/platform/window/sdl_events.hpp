@@ -34,6 +34,15 @@ inline SDL_Event mouseMotion(int dx, int dy) {
     return e;
 }
 
+inline SDL_Event mouseButton(Uint8 button, bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
 inline SDL_Event padButton(SDL_GameControllerButton b, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
