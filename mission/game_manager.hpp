@@ -28,7 +28,13 @@ public:
     Image* HealthBar = nullptr;
     Image* sheildBar = nullptr;
     std::vector<GameObject*> extractionPoint;
+private:
+    int currentLevelPoint = 0; // nothing changes it: always the first extraction point
+public:
     Image* ActionfillAmount = nullptr;
+private:
+    float timer = 0; // drain rate once use has been held: 0, then 0.2 for good
+public:
     bool isPlanted = false;
     bool isCollected = false;
     Text* collectItems = nullptr;
@@ -55,8 +61,6 @@ public:
     static void describe(TypeBuilder<GameManager>& t);
 
 private:
-    int currentLevelPoint = 0;
-    float timer = 0;
     bool extractionScheduled = false;
 };
 

@@ -13,6 +13,11 @@ public:
     std::vector<GameObject*> Chapter1objectives;
     std::vector<GameObject*> Chapter2objectives;
     std::vector<GameObject*> Chapter3objectives;
+private:
+    int currentObj = 0;
+    int currentObj1 = 0;
+    int currentObj2 = 0;
+public:
     GameObject* instructionMenu = nullptr;
 
     // Toggles the instruction screen and hides it 5 s of game time later. Every call runs
@@ -25,9 +30,6 @@ public:
 private:
     Sequence instructionScreen();
 
-    int currentObj = 0;
-    int currentObj1 = 0;
-    int currentObj2 = 0;
     int CurrentChapter = 0;
 };
 

@@ -191,12 +191,20 @@ TEST(MissionStateCreation, SoundSettingSetsTheMasterVolume) {
     }
 }
 
-TEST(MissionStateCreation, NewerStateReplacesTheInstanceAndTestingLogs) {
+TEST(MissionStateCreation, NewerStateReplacesTheInstanceWhichGoesWithItsObject) {
     missiontest::MissionWorld w;
     auto* first = w.e.createObject("A")->addComponent<GameManager>();
     EXPECT_EQ(GameManager::instance, first);
     auto* second = w.e.createObject("B")->addComponent<GameManager>();
     EXPECT_EQ(GameManager::instance, second);
+    // When the current one goes with its object, nothing is left pointing at it.
+    auto* third = w.e.createObject("C")->addComponent<GameManager>();
+    w.e.destroy(&third->gameObject());
+    w.frames(1);
+    EXPECT_EQ(GameManager::instance, nullptr);
+    w.e.destroy(&first->gameObject());
+    w.frames(1);
+    EXPECT_EQ(GameManager::instance, nullptr);
     ScopedLogCapture log;
     callOperation(*second, "testing", nullptr);
     EXPECT_EQ(log.lines(), std::vector<std::string>{"Calling"});
