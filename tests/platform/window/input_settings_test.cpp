@@ -14,7 +14,9 @@ namespace {
 class InputSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("sf_input_settings_" + std::to_string(::getpid()));
+        std::string name = "sf_input_settings_";
+        name += std::to_string(::getpid());  // appended, not concatenated: g++ 12 warns falsely on the latter at -O3
+        dir = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         path = (dir / "sablefront" / "settings.json").string();
@@ -32,7 +34,7 @@ TEST_F(InputSettingsTest, SavedSettingsLoadBackAndFolderIsCreated) {
     InputSettings s = InputSettings::defaults();
     s.mouseSensitivity = 0.3f;
     s.invertY = true;
-    s.keys["Reload"] = "T";
+    s.keys.insert_or_assign("Reload", std::string("T"));
     ASSERT_TRUE(s.save(path));
     EXPECT_EQ(InputSettings::load(path), s);
 }
