@@ -84,4 +84,17 @@ TEST_F(Loadout, StrongestOwnedShieldPackSetsTheHitPoints) {
     }
 }
 
+TEST_F(Loadout, ShortWeaponListHandsOverWhatItHolds) {
+    // Owned weapons beyond the scene's list have no object to go to; the rest still applies.
+    prefs.setInt("weaponSelect2", 2);
+    prefs.setInt("weaponSelect5", 5);
+    prefs.setInt("grenate3", 3);
+    prefs.setInt("healthPack2", 2);
+    open(std::string(SF_SOURCE_DIR) + "/tests/store/fixtures/loadout_short.json", 2);
+    EXPECT_TRUE(object("Player/W0").activeSelf());
+    EXPECT_FALSE(component<WeaponBehavior>("Player/W0").haveWeapon);
+    EXPECT_TRUE(component<WeaponBehavior>("Player/W1").haveWeapon);
+    EXPECT_EQ(hitPoints(), 180);
+}
+
 } // namespace
