@@ -28,11 +28,18 @@
 #if HAVE_SF_MINIMAP
 #include "platform/minimap/minimap_registry.hpp"
 #endif
+#if HAVE_SF_PHYSICS_BINDING
+#include "platform/physics/scene/register.hpp"
+#include "platform/physics/scene/scene_physics.hpp"
+#endif
 
 namespace sf {
 
 void registerGameComponents() {
     registerSampleComponents();
+#if HAVE_SF_PHYSICS_BINDING
+    registerPhysicsComponents();
+#endif
 #if HAVE_SF_KIT
     registerKitComponents();
 #endif
@@ -51,6 +58,15 @@ void registerGameComponents() {
 }
 
 struct GameServices::Impl {
+    explicit Impl([[maybe_unused]] Engine& engine)
+#if HAVE_SF_PHYSICS_BINDING
+        : physics(engine)
+#endif
+    {
+    }
+#if HAVE_SF_PHYSICS_BINDING
+    ScenePhysics physics; // the running scene's Bullet world, provided as PhysicsBackend
+#endif
 #if HAVE_SF_ADS
     AdService ads;
 #endif
@@ -62,7 +78,7 @@ struct GameServices::Impl {
 #endif
 };
 
-GameServices::GameServices(Engine& engine, PreferenceStore& prefs, bool headless) : impl_(std::make_unique<Impl>()) {
+GameServices::GameServices(Engine& engine, PreferenceStore& prefs, bool headless) : impl_(std::make_unique<Impl>(engine)) {
     (void)headless;
     engine.provide<PreferenceStore>(&prefs);
 #if HAVE_SF_ADS
