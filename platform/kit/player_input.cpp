@@ -6,7 +6,6 @@
 
 namespace sf {
 
-
 const PlayerInput& PlayerInput::fresh() const {
     const Time& t = time();
     if (t.inFixedStep) {
