@@ -33,6 +33,7 @@ struct MaterialDesc {
     glm::vec2 mainTexScale{1.0f};
     bool unlit = false;
     bool transparent = false;           // alpha-blended, drawn after opaque, back to front
+    bool doubleSided = false;           // draw back faces too (quads seen from both sides)
 };
 
 struct MeshInstance {

@@ -22,6 +22,17 @@ void addQuad(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, gl
     }
 }
 
+// Adds triangle i0-i1-i2 wound like every other triangle of our meshes: the geometric
+// normal cross(b - a, c - a) points against the vertex normals. Slivers at the poles of
+// a revolution have no area and are left out.
+void addTriangle(MeshData& m, std::uint32_t i0, std::uint32_t i1, std::uint32_t i2) {
+    const MeshVertex &a = m.vertices[i0], &b = m.vertices[i1], &c = m.vertices[i2];
+    const glm::vec3 g = glm::cross(b.position - a.position, c.position - a.position);
+    if (glm::dot(g, g) < 1e-14f) return;
+    if (glm::dot(g, a.normal + b.normal + c.normal) > 0.0f) std::swap(i1, i2);
+    m.indices.insert(m.indices.end(), {i0, i1, i2});
+}
+
 // A surface of revolution about Y from a profile of (radius, y, normal-radial, normal-y).
 void revolve(MeshData& m, const std::vector<glm::vec4>& profile, const std::vector<float>& vs, int segments) {
     const auto base = static_cast<std::uint32_t>(m.vertices.size());
@@ -40,8 +51,8 @@ void revolve(MeshData& m, const std::vector<glm::vec4>& profile, const std::vect
     for (std::uint32_t r = 0; r + 1 < rows; ++r) {
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
             const std::uint32_t i0 = base + r * stride + s, i1 = i0 + 1, i2 = i0 + stride, i3 = i2 + 1;
-            // Rows go upwards; with left-handed axes this order is clockwise seen from outside.
-            m.indices.insert(m.indices.end(), {i0, i1, i2, i1, i3, i2});
+            addTriangle(m, i0, i1, i2);
+            addTriangle(m, i1, i3, i2);
         }
     }
 }
@@ -57,8 +68,7 @@ void addCap(MeshData& m, float y, float radius, int segments, bool up) {
     }
     for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
         const std::uint32_t a = centre + 1 + s, b = a + 1;
-        if (up) m.indices.insert(m.indices.end(), {centre, b, a});
-        else m.indices.insert(m.indices.end(), {centre, a, b});
+        addTriangle(m, centre, a, b);
     }
 }
 

@@ -16,7 +16,7 @@ struct MeshVertex {
 
 struct MeshData {
     std::vector<MeshVertex> vertices;
-    std::vector<std::uint32_t> indices;  // triangles; drawn two-sided, so winding is free
+    std::vector<std::uint32_t> indices;  // triangles; cross(b - a, c - a) points against the normals
 
     std::size_t triangleCount() const { return indices.size() / 3; }
 

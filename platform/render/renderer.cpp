@@ -16,10 +16,11 @@ namespace {
 
 constexpr std::uint64_t transparentBit = 1ull << 63;
 constexpr std::uint64_t unlitBit = 1ull << 62;
+constexpr std::uint64_t doubleSidedBit = 1ull << 61;
 
 std::uint64_t batchKey(const MeshInstance& m) {
     return (m.material.transparent ? transparentBit : 0) | (m.material.unlit ? unlitBit : 0) |
-           (std::uint64_t{m.material.mainTex & 0x3FFFFFFFu} << 32) | m.mesh;
+           (m.material.doubleSided ? doubleSidedBit : 0) | (std::uint64_t{m.material.mainTex & 0x1FFFFFFFu} << 32) | m.mesh;
 }
 
 std::int64_t nowNs() {
@@ -164,7 +165,10 @@ void Renderer::render(const FrameDescription& f, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // primitives and quads are seen from both sides
+    // Our meshes wind so that, through the left-handed projection, front faces come out
+    // counter-clockwise on screen: GL's default.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
     const glm::mat4 viewProj = projectionMatrix(f.camera, static_cast<float>(width) / static_cast<float>(height)) * viewMatrix(f.camera);
@@ -180,6 +184,7 @@ void Renderer::render(const FrameDescription& f, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);  // effect quads face whichever way they were built
     glUseProgram(spriteProgram_.id());
     glUniformMatrix4fv(su_.matrix, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform1i(su_.texture, 0);
@@ -190,6 +195,7 @@ void Renderer::render(const FrameDescription& f, int width, int height) {
     glUseProgram(meshProgram_.id());
     drawMeshBatches(true);
 
+    glDisable(GL_CULL_FACE);
     glUseProgram(spriteProgram_.id());
     bindTexture(textures_[atlasTexture_]);
     drawEffects(effects_.blended());
@@ -296,7 +302,9 @@ void Renderer::drawMeshBatches(bool transparent) {
     for (const Batch& b : batches_) {
         if (((b.key & transparentBit) != 0) != transparent) continue;
         const GpuMesh& mesh = meshes_[b.key & 0xFFFFFFFFu];
-        const auto tex = static_cast<std::uint32_t>((b.key >> 32) & 0x3FFFFFFFu);
+        const auto tex = static_cast<std::uint32_t>((b.key >> 32) & 0x1FFFFFFFu);
+        if (b.key & doubleSidedBit) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
         bindTexture(textures_[tex < textures_.size() ? tex : 0]);
         glUniform1i(unlit, (b.key & unlitBit) ? 1 : 0);
         glBindVertexArray(mesh.vao);
