@@ -4,10 +4,13 @@
 #include <span>
 #include <string_view>
 
+#include "progress/keys.hpp"
+
 namespace sf {
 
-// Numbered as the store's category panels (`catergryNo`).
-enum class StoreCategory { Guns = 0, Health = 1, Equipment = 2, Medieval = 3 };
+// Guns, Health, Equipment, Medieval: numbered 0 to 3 as the store's category panels
+// (`catergryNo`).
+using StoreCategory = progress::ItemCategory;
 
 struct StoreItem {
     std::string_view key;
