@@ -33,11 +33,17 @@ SceneAudio::SceneAudio(Engine& engine, bool headless, bool capture) : engine_(en
     if (!headless) {
         auto device = std::make_unique<SdlAudioDevice>();
         std::string error;
-        if (device->open(kRate, kDeviceFrames, &error)) {
+        bool opened = false;
+        {
+            // The device logs its own fault; it goes into the one line said below instead.
+            ScopedLogCapture quiet;
+            opened = device->open(kRate, kDeviceFrames, &error);
+        }
+        if (opened) {
             rate = device->sampleRate();
             device_ = std::move(device);
         } else {
-            log("audio: no output device (" + error + "), rendering offline");
+            log(error + "; rendering offline");
         }
     }
     mixer_ = std::make_unique<AudioMixer>(rate, kMaxSources);
