@@ -1,5 +1,7 @@
 #include "store/weapons_selector_in_game.hpp"
 
+#include <iterator>
+
 #include "menus/menu_services.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/prefs/preference_store.hpp"
