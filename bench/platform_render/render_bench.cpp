@@ -106,6 +106,10 @@ void buildLevel(sf::FrameDescription& f, const sf::Renderer& r, float t, int lig
     addUi(f, canvas, atlas, at({0, 0}, {160, 160}, {120, 120}), {atlas.find("ui/stick_knob"), glm::vec4{1.0f}});
     addUi(f, canvas, atlas, at({1, 1}, {-40, -220}, {60, 60}), {atlas.find("ui/coin"), glm::vec4{1.0f}});
     addText(f, canvas, at({1, 1}, {-110, -220}, {200, 60}), "1250", 44, sf::HAlign::Right, sf::VAlign::Middle);
+    addText(f, canvas, at({0, 1}, {300, -120}, {500, 40}), "Collect the mission item", 30, sf::HAlign::Left, sf::VAlign::Top);
+    addText(f, canvas, at({0, 1}, {300, -165}, {500, 40}), "Plant the bomb", 30, sf::HAlign::Left, sf::VAlign::Top);
+    addText(f, canvas, at({0, 1}, {470, -30}, {160, 36}), "70 HP", 30, sf::HAlign::Left, sf::VAlign::Middle);
+    addText(f, canvas, at({1, 1}, {-40, -150}, {200, 36}), "AUTO", 28, sf::HAlign::Right, sf::VAlign::Middle);
     f.showStats = true;
 }
 
