@@ -224,12 +224,12 @@ void ScenePhysics::rigidbodyDisabled(Rigidbody& rb) {
 
 void ScenePhysics::rigidbodyChanged(Rigidbody& rb) {
     auto it = bodies_.find(&rb);
-    if (it != bodies_.end()) pushBodySettings(entries_.at(it->second.value), true);
+    if (it != bodies_.end()) pushBodySettings(it->second, entries_.at(it->second.value), true);
 }
 
-void ScenePhysics::pushBodySettings(Entry& e, bool force) {
+void ScenePhysics::pushBodySettings(ColliderId id, Entry& e, bool force) {
     const Rigidbody& rb = *e.rigidbody;
-    const BodyId b = world_.bodyOf(ids_.at(e.collider));
+    const BodyId b = world_.bodyOf(id);
     if (force || rb.isKinematic() != e.kinematic) world_.setKinematic(b, e.kinematic = rb.isKinematic());
     if (force || rb.useGravity != e.gravity) world_.setUseGravity(b, e.gravity = rb.useGravity);
     if (force || rb.mass != e.mass) world_.setMass(b, e.mass = rb.mass);
@@ -248,10 +248,21 @@ void ScenePhysics::physicsStep(Engine&) {
     purgeRetired();
 }
 
+void ScenePhysics::render(Engine&) {
+    for (std::size_t i = 0; i < retired_.size(); ++i) {
+        Entry& e = entries_.at(retired_[i].value);
+        const Collider* c = resolve(e);
+        if (c && !c->destroyPending()) continue;
+        if (c) deliverLeavesNow(retired_[i]);
+        entries_.at(retired_[i].value).doomed = true;
+    }
+}
+
 void ScenePhysics::syncPose(const Collider& c) {
-    const ColliderId id = colliderId(c);
-    if (!id) return;
-    Entry& e = entries_.at(id.value);
+    if (const ColliderId id = colliderId(c)) syncEntry(id, entries_.at(id.value));
+}
+
+void ScenePhysics::syncEntry(ColliderId id, Entry& e) {
     const Pose p = scenePose(*e.object);
     if (samePose(p, e.synced)) return;
     const bool travels = e.kind == Kind::Character || e.kind == Kind::Follower || (e.kind == Kind::Body && e.kinematic);
@@ -264,14 +275,14 @@ void ScenePhysics::syncBeforeStep() {
     rebuild_.clear();
     for (ColliderId id : live_) {
         Entry& e = entries_.at(id.value);
-        if (e.kind == Kind::Body) pushBodySettings(e, false);
+        if (e.kind == Kind::Body) pushBodySettings(id, e, false);
         if (e.object->layer != e.layer) {
             e.layer = e.object->layer;
             world_.setLayer(id, e.layer);
         }
         if (absScale(*e.object) != e.scale) rebuild_.push_back(e.collider);
         // A dynamic body moved by game code jumps there and keeps its velocity.
-        syncPose(*e.collider);
+        syncEntry(id, e);
     }
     for (Collider* c : rebuild_) {
         removeCollider(*c);

@@ -47,6 +47,9 @@ public:
 
     // --- EngineModule
     void physicsStep(Engine&) override;
+    // Last call before the frame's destruction: colliders taken out earlier and now being
+    // destroyed hear their Leaves while they still exist.
+    void render(Engine&) override;
 
     // --- PhysicsBackend: component hooks
     void colliderEnabled(Collider&) override;
@@ -101,7 +104,8 @@ private:
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
     void rebuildBodyColliders(Rigidbody& rb);
-    void pushBodySettings(Entry& e, bool force);
+    void pushBodySettings(ColliderId id, Entry& e, bool force);
+    void syncEntry(ColliderId id, Entry& e);
     void syncBeforeStep();
     void writeBackAfterStep();
     void deliverEvents();
