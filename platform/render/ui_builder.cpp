@@ -26,20 +26,34 @@ glm::vec4 UiBuilder::text(const UiRect& rect, const UiText& text, glm::vec4 pare
     return r;
 }
 
+namespace {
+UiImage buttonLook(const UiButton& b) {
+    UiImage look = b.image;
+    if (!b.interactable) look.color *= b.disabledTint;
+    else if (b.pressed) look.color *= b.pressedTint;
+    return look;
+}
+} // namespace
+
 glm::vec4 UiBuilder::button(const UiRect& rect, const UiButton& button, glm::vec4 parent) {
     glm::vec4 r;
-    UiImage look = button.image;
-    if (!button.interactable) look.color *= button.disabledTint;
-    else if (button.pressed) look.color *= button.pressedTint;
-    add(UiKind::Image, rect, parent, r).image = look;
-    UiRect fill;
-    fill.anchorMin = {0.0f, 0.0f};
-    fill.anchorMax = {1.0f, 1.0f};
-    fill.sizeDelta = {0.0f, 0.0f};
-    const glm::vec4 imageScreen = last_;
-    add(UiKind::Text, fill, r, r).text = button.label;
-    last_ = imageScreen;
+    add(UiKind::Image, rect, parent, r).image = buttonLook(button);
+    UiElement label = frame_.ui.back();
+    label.kind = UiKind::Text;
+    label.text = button.label;
+    frame_.ui.push_back(label);
     return r;
+}
+
+void UiBuilder::screenButton(glm::vec4 screenRect, const UiButton& button) {
+    UiElement e;
+    e.kind = UiKind::Image;
+    e.screenRect = last_ = screenRect;
+    e.image = buttonLook(button);
+    frame_.ui.push_back(e);
+    e.kind = UiKind::Text;
+    e.text = button.label;
+    frame_.ui.push_back(e);
 }
 
 glm::vec4 UiBuilder::minimap(const UiRect& rect, const UiMinimap& map, glm::vec4 parent) {

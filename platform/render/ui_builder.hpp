@@ -22,6 +22,9 @@ public:
     glm::vec4 text(const UiRect& rect, const UiText& text, glm::vec4 parent);
     glm::vec4 button(const UiRect& rect, const UiButton& button, glm::vec4 parent);
     glm::vec4 minimap(const UiRect& rect, const UiMinimap& map, glm::vec4 parent);
+    // An immediate-mode button: a rect straight in screen pixels (top-left, y down), its
+    // label size in screen pixels too.
+    void screenButton(glm::vec4 screenRect, const UiButton& button);
     // The screen rect of the widget last added, for hit-testing.
     glm::vec4 lastScreenRect() const { return last_; }
 

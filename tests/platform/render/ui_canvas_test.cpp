@@ -97,6 +97,17 @@ TEST(UiBuilder, ButtonsTintByStateAndCarryTheirLabelOverTheImage) {
         EXPECT_EQ(ui.lastScreenRect(), (glm::vec4{2220, 980, 300, 100}));
         EXPECT_EQ(UiCanvas::hitTest(ui.lastScreenRect(), {2300, 1000}, c.interactable), c.interactable);
     }
+
+    // Immediate-mode buttons take screen pixels as they are, label sizes included.
+    frame.ui.clear();
+    b.pressed = false;
+    b.interactable = true;
+    b.label.size = 14.0f;
+    ui.screenButton({240, 1080 - 40, 100, 25}, b);
+    ASSERT_EQ(frame.ui.size(), 2u);
+    EXPECT_EQ(frame.ui[0].screenRect, (glm::vec4{240, 1040, 100, 25}));
+    EXPECT_EQ(frame.ui[1].screenRect, frame.ui[0].screenRect);
+    EXPECT_FLOAT_EQ(frame.ui[1].text.size * frame.ui[1].textScale, 14.0f);
 }
 
 } // namespace
