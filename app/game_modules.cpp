@@ -58,12 +58,17 @@ void registerGameComponents() {
 }
 
 struct GameServices::Impl {
-    explicit Impl([[maybe_unused]] Engine& engine)
+    Impl([[maybe_unused]] Engine& engine, [[maybe_unused]] bool headless)
+        : unused(0)
 #if HAVE_SF_PHYSICS_BINDING
-        : physics(engine)
+        , physics(engine)
+#endif
+#if HAVE_SF_SERVICES
+        , app(headless)
 #endif
     {
     }
+    int unused;
 #if HAVE_SF_PHYSICS_BINDING
     ScenePhysics physics; // the running scene's Bullet world, provided as PhysicsBackend
 #endif
@@ -78,8 +83,8 @@ struct GameServices::Impl {
 #endif
 };
 
-GameServices::GameServices(Engine& engine, PreferenceStore& prefs, bool headless) : impl_(std::make_unique<Impl>(engine)) {
-    (void)headless;
+GameServices::GameServices(Engine& engine, PreferenceStore& prefs, bool headless)
+    : impl_(std::make_unique<Impl>(engine, headless)) {
     engine.provide<PreferenceStore>(&prefs);
 #if HAVE_SF_ADS
     engine.provide<AdService>(&impl_->ads);
