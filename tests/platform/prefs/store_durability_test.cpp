@@ -68,13 +68,19 @@ TEST(StoreDurability, EveryAcknowledgedWriteSurvivesSigkill) {
         close(ack[1]);
         std::int32_t value = -1;
         // Every third kill counts from the fork, so it may land while the store opens.
+        // The others wait for the first acknowledged write, so they land among the writes
+        // however loaded the machine is.
+        std::int32_t firstAck = 0;
         if (round % 3 != 0) {
-            ASSERT_EQ(read(ack[0], &value, sizeof value), sizeof value);
+            do {
+                ASSERT_EQ(read(ack[0], &value, sizeof value), sizeof value);
+            } while (value == kOpened);
+            firstAck = value;
         }
         usleep(static_cast<useconds_t>(delayUs(rng)));
         kill(child, SIGKILL);
 
-        std::int32_t lastThisRound = 0;
+        std::int32_t lastThisRound = firstAck;
         while (read(ack[0], &value, sizeof value) == sizeof value)
             if (value != kOpened)
                 lastThisRound = value;
