@@ -102,5 +102,19 @@ TEST_F(ScenePhysicsTest, NoEventsWhileTheClockIsStopped) {
     EXPECT_EQ(heard(), (Lines{"zone exit Player", "player exit Zone"}));
 }
 
+TEST_F(ScenePhysicsTest, ASceneSwitchTakesTheOldWorldAwayQuietly) {
+    load("trigger_zone.json");
+    object("Player").localPosition.x = 0;
+    frames(2);
+    heard();
+    load("queries.json");
+    frames(2);
+    EXPECT_EQ(heard(), Lines{}) << "the old scene's components are gone with it";
+    RaycastHit hit;
+    ASSERT_TRUE(physics::raycast(engine, {0, 0, -3}, kForward, 10, hit));
+    EXPECT_EQ(hit.gameObject()->name, "Zone");
+    EXPECT_EQ(hit.gameObject(), &object("Zone")) << "the new scene's zone, not the old one";
+}
+
 } // namespace
 } // namespace sf::test
