@@ -14,13 +14,20 @@ namespace {
 std::atomic<long> allocations{0};
 }
 
+// AddressSanitizer brings its own allocation functions; counting is done in plain builds.
+#ifndef __SANITIZE_ADDRESS__
 void* operator new(std::size_t n) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
     throw std::bad_alloc();
 }
+// These deletes pair with the malloc-based new above; g++ cannot see that and warns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+#endif
 
 namespace sf {
 namespace {
@@ -47,6 +54,9 @@ void fill(FrameDescription& f, const SpriteAtlas& atlas) {
 }
 
 TEST(SteadyFrame, RebuildingTheSameFrameAllocatesNothing) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "allocation counting needs the plain allocator";
+#endif
     Font font;
     ASSERT_TRUE(font.load());
     const SpriteAtlas atlas;
