@@ -39,6 +39,7 @@ public:
     Renderer() = default;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
+    // Frees the GL resources: destroy the renderer while its context is still current.
     ~Renderer();
 
     // Creates GL resources in the current context; logs and returns false when a shader fails.

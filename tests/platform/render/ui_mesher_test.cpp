@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/log.hpp"
+
 namespace sf {
 namespace {
 
@@ -97,6 +99,16 @@ TEST_F(UiMesherTest, TextIsAlignedInItsRectAndBreaksLines) {
     mesher.addText(box, "A\nA", 40.0f, glm::vec4{1.0f}, HAlign::Left, VAlign::Top);
     EXPECT_NEAR(bounds().w - oneLine, font.lineHeight(40.0f), 0.5f);
     EXPECT_EQ(mesher.vertices().size(), 12u);
+}
+
+TEST(Font, AMissingFontFileLogsOnceAndDrawsNoText) {
+    ScopedLogCapture capture;
+    Font missing;
+    EXPECT_FALSE(missing.load("no-such-font.ttf"));
+    EXPECT_EQ(capture.lines().size(), 1u);
+    std::vector<GlyphQuad> quads;
+    missing.layout("Ammo", 32.0f, {0, 0, 100, 40}, HAlign::Left, VAlign::Top, quads);
+    EXPECT_TRUE(quads.empty());
 }
 
 TEST_F(UiMesherTest, MinimapPlacesIconsAroundTheCentreAndDropsThoseOutside) {
