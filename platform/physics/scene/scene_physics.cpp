@@ -152,7 +152,7 @@ void ScenePhysics::addCollider(Collider& c) {
             if (entries_.at(other.value).rigidbody == rb) world_.ignoreCollision(id, other);
     for (auto& [a, b] : ignored_) {
         const Collider* partner = a == &c ? b : b == &c ? a : nullptr;
-        if (ColliderId pid = partner ? colliderId(*partner) : ColliderId{}) world_.ignoreCollision(id, pid);
+        if (auto pid = ids_.find(partner); partner && pid != ids_.end()) world_.ignoreCollision(id, pid->second);
     }
     entries_.emplace(id.value, e);
     ids_[&c] = id;
@@ -176,7 +176,7 @@ void ScenePhysics::removeCollider(Collider& c) {
         // It will be gone before the next step: its Leaves are heard now, while it exists.
         deliverLeavesNow(id);
         entries_.at(id.value).doomed = true;
-        std::erase_if(ignored_, [&](const auto& p) { return p.first == &c || p.second == &c; });
+        forgetIgnoredPairs(&c);
     }
 }
 
@@ -193,6 +193,11 @@ void ScenePhysics::rebuildBodyColliders(Rigidbody& rb) {
         removeCollider(*c);
         addCollider(*c);
     }
+}
+
+void ScenePhysics::forgetIgnoredPairs(const Collider* gone) {
+    // Compared as addresses only: the collider may already be gone.
+    std::erase_if(ignored_, [&](const auto& p) { return p.first == gone || p.second == gone; });
 }
 
 void ScenePhysics::colliderEnabled(Collider& c) { addCollider(c); }
@@ -251,10 +256,13 @@ void ScenePhysics::physicsStep(Engine&) {
 void ScenePhysics::render(Engine&) {
     for (std::size_t i = 0; i < retired_.size(); ++i) {
         Entry& e = entries_.at(retired_[i].value);
+        if (e.doomed) continue;
         const Collider* c = resolve(e);
         if (c && !c->destroyPending()) continue;
         if (c) deliverLeavesNow(retired_[i]);
-        entries_.at(retired_[i].value).doomed = true;
+        Entry& gone = entries_.at(retired_[i].value);
+        gone.doomed = true;
+        forgetIgnoredPairs(gone.collider);
     }
 }
 

@@ -112,6 +112,7 @@ private:
     void deliver(ColliderId trigger, ColliderId other, TriggerEventKind kind);
     void deliverLeavesNow(ColliderId gone);
     void purgeRetired();
+    void forgetIgnoredPairs(const Collider* gone);
     void readLayerMatrix();
     Collider* resolve(const Entry& e) const;
     Entry* entry(ColliderId id);
