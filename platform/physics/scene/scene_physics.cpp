@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/core/log.hpp"
 #include "platform/physics/scene/character_controller.hpp"
 
 namespace sf {
