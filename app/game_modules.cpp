@@ -4,6 +4,13 @@
 #include "platform/core/engine.hpp"
 #include "platform/prefs/preference_store.hpp"
 
+#if HAVE_SF_AUDIO_BINDING
+#include "platform/audio/scene/scene_audio.hpp"
+#endif
+#if HAVE_SF_ANIM_BINDING
+#include "platform/anim/scene/register.hpp"
+#include "platform/anim/scene/scene_animation.hpp"
+#endif
 #if HAVE_SF_KIT
 #include "platform/kit/register.hpp"
 #endif
@@ -40,6 +47,9 @@ void registerGameComponents() {
 #if HAVE_SF_PHYSICS_BINDING
     registerPhysicsComponents();
 #endif
+#if HAVE_SF_ANIM_BINDING
+    registerAnimationComponents();
+#endif
 #if HAVE_SF_KIT
     registerKitComponents();
 #endif
@@ -63,6 +73,12 @@ struct GameServices::Impl {
 #if HAVE_SF_PHYSICS_BINDING
         , physics(engine)
 #endif
+#if HAVE_SF_AUDIO_BINDING
+        , audio(engine, headless)
+#endif
+#if HAVE_SF_ANIM_BINDING
+        , animation(engine)
+#endif
 #if HAVE_SF_SERVICES
         , app(headless)
 #endif
@@ -71,6 +87,12 @@ struct GameServices::Impl {
     int unused;
 #if HAVE_SF_PHYSICS_BINDING
     ScenePhysics physics; // the running scene's Bullet world, provided as PhysicsBackend
+#endif
+#if HAVE_SF_AUDIO_BINDING
+    SceneAudio audio; // the mixer as AudioBackend, the audio clock, "sfx/" sounds
+#endif
+#if HAVE_SF_ANIM_BINDING
+    SceneAnimation animation; // clip players and animators, "anim/" and "animators/" assets
 #endif
 #if HAVE_SF_ADS
     AdService ads;
