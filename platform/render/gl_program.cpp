@@ -90,7 +90,11 @@ void main() {
     mat4 world = mat4(iWorld0, iWorld1, iWorld2, iWorld3);
     vec4 p = world * vec4(aPosition, 1.0);
     vWorld = p.xyz;
-    vNormal = transpose(inverse(mat3(world))) * aNormal;
+    // For a translate-rotate-scale matrix M = R S, the inverse transpose is R S^-1, which is
+    // M with each column divided by its squared length: no per-vertex inverse needed.
+    mat3 m = mat3(world);
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vNormal = m * (aNormal / s2);
     vUv = aUv * iUvTransform.zw + iUvTransform.xy;
     vColor = iColor;
     vTint = iTint;
