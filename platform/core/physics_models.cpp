@@ -46,6 +46,9 @@ void Collider::onEnable() {
 void Collider::onDisable() {
     if (auto* b = backendOf(*this)) b->colliderDisabled(*this);
 }
+void Collider::onDestroy() {
+    if (auto* b = backendOf(*this)) b->colliderDestroyed(*this);
+}
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
     describeCollider(t);

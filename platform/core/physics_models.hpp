@@ -37,6 +37,8 @@ public:
     virtual void colliderEnabled(Collider&) = 0;
     virtual void colliderDisabled(Collider&) = 0;
     virtual void colliderChanged(Collider&) = 0; // trigger flag, size or layer changed
+    // The collider is about to be freed (it may have left the world long before).
+    virtual void colliderDestroyed(Collider&) {}
     virtual void rigidbodyEnabled(Rigidbody&) = 0;
     virtual void rigidbodyDisabled(Rigidbody&) = 0;
     virtual void rigidbodyChanged(Rigidbody&) = 0; // kinematic, gravity or mass changed
@@ -73,6 +75,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
     // Call after changing shape fields at run time.
     void shapeChanged();
 

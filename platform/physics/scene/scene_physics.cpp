@@ -202,6 +202,18 @@ void ScenePhysics::forgetIgnoredPairs(const Collider* gone) {
 void ScenePhysics::colliderEnabled(Collider& c) { addCollider(c); }
 void ScenePhysics::colliderDisabled(Collider& c) { removeCollider(c); }
 
+void ScenePhysics::colliderDestroyed(Collider& c) {
+    // A collider that left the world earlier (disabled, hidden) still owes its Leaves and
+    // its ignored pairs; settle both while it exists.
+    for (ColliderId id : retired_) {
+        Entry& e = entries_.at(id.value);
+        if (e.doomed || e.collider != &c) continue;
+        deliverLeavesNow(id);
+        entries_.at(id.value).doomed = true;
+    }
+    forgetIgnoredPairs(&c);
+}
+
 void ScenePhysics::colliderChanged(Collider& c) {
     const ColliderId id = colliderId(c);
     if (!id) return;

@@ -54,6 +54,7 @@ public:
     // --- PhysicsBackend: component hooks
     void colliderEnabled(Collider&) override;
     void colliderDisabled(Collider&) override;
+    void colliderDestroyed(Collider&) override;
     void colliderChanged(Collider&) override;
     void rigidbodyEnabled(Rigidbody&) override;
     void rigidbodyDisabled(Rigidbody&) override;
