@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/render/renderer.hpp"
+#include "platform/render/gl_renderer.hpp"
 #include "platform/render/ui_canvas.hpp"
 #include "platform/window/window.hpp"
 
@@ -44,7 +44,7 @@ sf::UiRect at(glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
     return r;
 }
 
-void buildLevel(sf::FrameDescription& f, const sf::Renderer& r, float t, int lights = 20) {
+void buildLevel(sf::FrameDescription& f, const sf::GlRenderer& r, float t, int lights = 20) {
     f.clear();
     f.camera.position = {0, 6, -30};
     f.camera.rotation = glm::angleAxis(glm::radians(15.0f), glm::vec3{1, 0, 0});
@@ -83,13 +83,13 @@ void buildLevel(sf::FrameDescription& f, const sf::Renderer& r, float t, int lig
     const sf::UiCanvas canvas({float(W), float(H)});
     const sf::SpriteAtlas& atlas = r.atlas();
     addUi(f, canvas, atlas, at({0, 1}, {30, -30}, {420, 36}), {0, {0, 0, 0, 0.5f}});
-    addUi(f, canvas, atlas, at({0, 1}, {30, -30}, {420, 36}), {0, {0.8f, 0.1f, 0.1f, 1}, sf::FillMethod::Horizontal, 0.7f});
-    addUi(f, canvas, atlas, at({0, 1}, {30, -75}, {420, 24}), {0, {0.2f, 0.5f, 1, 1}, sf::FillMethod::Horizontal, 0.4f});
+    addUi(f, canvas, atlas, at({0, 1}, {30, -30}, {420, 36}), {0, {0.8f, 0.1f, 0.1f, 1}, sf::UiFill::Horizontal, 0.7f});
+    addUi(f, canvas, atlas, at({0, 1}, {30, -75}, {420, 24}), {0, {0.2f, 0.5f, 1, 1}, sf::UiFill::Horizontal, 0.4f});
     addUi(f, canvas, atlas, at({1, 1}, {-40, -40}, {160, 160}), {atlas.find("icons/weapon3"), glm::vec4{1.0f}});
     addText(f, canvas, at({1, 1}, {-220, -60}, {300, 80}), "30 / 120", 56, sf::HAlign::Right, sf::VAlign::Middle);
     addText(f, canvas, at({0.5f, 0.5f}, {0, -160}, {900, 60}), "Hold Use Button to Plant the Bomb", 40, sf::HAlign::Center, sf::VAlign::Middle);
     addText(f, canvas, at({0.5f, 1}, {0, -40}, {600, 50}), "Enemy Killed", 44, sf::HAlign::Center, sf::VAlign::Top);
-    addUi(f, canvas, atlas, at({0.5f, 0.5f}, {0, 0}, {140, 140}), {0, {1, 1, 1, 0.8f}, sf::FillMethod::Radial360, 0.5f + 0.5f * std::sin(t)});
+    addUi(f, canvas, atlas, at({0.5f, 0.5f}, {0, 0}, {140, 140}), {0, {1, 1, 1, 0.8f}, sf::UiFill::Radial360, 0.5f + 0.5f * std::sin(t)});
     addUi(f, canvas, atlas, at({0, 1}, {30, -120}, {260, 260}), {0, {0, 0, 0, 0.45f}});
     sf::UiElement map;
     map.kind = sf::UiKind::Minimap;
@@ -115,7 +115,7 @@ void buildLevel(sf::FrameDescription& f, const sf::Renderer& r, float t, int lig
 
 struct Context {
     std::unique_ptr<sf::Window> window;
-    std::unique_ptr<sf::Renderer> renderer;
+    std::unique_ptr<sf::GlRenderer> renderer;
 };
 
 Context& context() {
@@ -124,7 +124,7 @@ Context& context() {
         Context ctx;
         ctx.window = sf::Window::open({"render bench", W, H, false, true, false});
         if (ctx.window) {
-            ctx.renderer = std::make_unique<sf::Renderer>();
+            ctx.renderer = std::make_unique<sf::GlRenderer>();
             if (!ctx.renderer->init()) ctx.renderer.reset();
         }
         return ctx;

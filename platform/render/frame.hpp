@@ -102,14 +102,14 @@ struct UiRect {
     glm::vec2 sizeDelta{100.0f};       // size beyond the anchors' span
 };
 
-enum class FillMethod : std::uint8_t { None, Horizontal, Radial360 };
+enum class UiFill : std::uint8_t { None, Horizontal, Radial360 };
 enum class HAlign : std::uint8_t { Left, Center, Right };
 enum class VAlign : std::uint8_t { Top, Middle, Bottom };
 
 struct UiImage {
     SpriteId sprite = 0;
     glm::vec4 color{1.0f};
-    FillMethod fill = FillMethod::None;
+    UiFill fill = UiFill::None;
     float fillAmount = 1.0f;  // 0..1; radial fills clockwise from the top
 };
 
@@ -162,7 +162,7 @@ struct UiElement {
 struct FrameDescription {
     CameraDesc camera;
     DirectionalLightDesc sun;
-    std::vector<LocalLightDesc> lights;  // up to Renderer::maxLocalLights are used
+    std::vector<LocalLightDesc> lights;  // up to GlRenderer::maxLocalLights are used
     FogDesc fog;
     std::vector<MeshInstance> meshes;
     std::vector<ParticleDesc> particles;

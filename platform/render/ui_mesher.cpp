@@ -42,13 +42,13 @@ void UiMesher::addImage(glm::vec4 rect, const UiImage& image) {
     const glm::vec4 uv = atlas_.uv(image.sprite);
     const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
     switch (image.fill) {
-    case FillMethod::None: quad(UiTexture::Sprites, rect, uv, image.color); break;
-    case FillMethod::Horizontal:
+    case UiFill::None: quad(UiTexture::Sprites, rect, uv, image.color); break;
+    case UiFill::Horizontal:
         if (amount > 0.0f)
             quad(UiTexture::Sprites, {rect.x, rect.y, rect.z * amount, rect.w},
                  {uv.x, uv.y, uv.x + (uv.z - uv.x) * amount, uv.w}, image.color);
         break;
-    case FillMethod::Radial360: addRadial(rect, uv, image.color, amount); break;
+    case UiFill::Radial360: addRadial(rect, uv, image.color, amount); break;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/render/renderer.hpp"
+#include "platform/render/gl_renderer.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +24,7 @@ protected:
         if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         window = Window::open({"render test", W, H, false, true, false}).release();
         ASSERT_NE(window, nullptr);
-        renderer = new Renderer();
+        renderer = new GlRenderer();
         ASSERT_TRUE(renderer->init());
     }
     static void TearDownTestSuite() {
@@ -49,8 +49,8 @@ protected:
     }
     // The pixel where a world point lands.
     glm::ivec4 pixelAt(glm::vec3 world) const {
-        const glm::vec4 clip = Renderer::projectionMatrix(frame.camera, float(W) / float(H)) *
-                               Renderer::viewMatrix(frame.camera) * glm::vec4(world, 1.0f);
+        const glm::vec4 clip = GlRenderer::projectionMatrix(frame.camera, float(W) / float(H)) *
+                               GlRenderer::viewMatrix(frame.camera) * glm::vec4(world, 1.0f);
         const glm::vec2 ndc = glm::vec2(clip) / clip.w;
         return pixel(static_cast<int>((ndc.x * 0.5f + 0.5f) * W), static_cast<int>((0.5f - ndc.y * 0.5f) * H));
     }
@@ -63,13 +63,13 @@ protected:
     }
 
     static Window* window;
-    static Renderer* renderer;
+    static GlRenderer* renderer;
     FrameDescription frame;
     std::vector<std::uint8_t> pixels;
     int width = 0, height = 0;
 };
 Window* RendererTest::window = nullptr;
-Renderer* RendererTest::renderer = nullptr;
+GlRenderer* RendererTest::renderer = nullptr;
 
 TEST_F(RendererTest, SunLitTopFaceIsBrighterThanTheShadedFrontFace) {
     // Camera up and behind, pitched down (positive pitch looks down in left-handed axes).
@@ -152,7 +152,7 @@ TEST_F(RendererTest, RadialFillCoversItsShareOfTheRectOnScreen) {
     UiElement e;
     e.kind = UiKind::Image;
     e.screenRect = {100, 40, 100, 100};
-    e.image = {0, glm::vec4{1.0f}, FillMethod::Radial360, 0.25f};
+    e.image = {0, glm::vec4{1.0f}, UiFill::Radial360, 0.25f};
     frame.ui.push_back(e);
     draw();
     int inside = 0, wrongQuadrant = 0, outside = 0;
@@ -228,7 +228,7 @@ TEST(RendererGles, ShadersBuildAndDrawUnderOpenGlEs3) {
     auto window = Window::open(config);
     ASSERT_NE(window, nullptr);
     ASSERT_FALSE(epoxy_is_desktop_gl());
-    Renderer renderer;
+    GlRenderer renderer;
     RendererSettings settings;
     settings.glsl = GlslTarget::Es300;
     ASSERT_TRUE(renderer.init(settings));

@@ -38,7 +38,7 @@ void fill(FrameDescription& f, const SpriteAtlas& atlas) {
     UiRect r;
     r.sizeDelta = {300, 80};
     for (int i = 0; i < 10; ++i) {
-        ui.image(r, {atlas.find("icons/weapon3"), glm::vec4{1.0f}, FillMethod::Radial360, 0.1f * float(i)}, ui.root());
+        ui.image(r, {atlas.find("icons/weapon3"), glm::vec4{1.0f}, UiFill::Radial360, 0.1f * float(i)}, ui.root());
         ui.text(r, {"30 / 120\nReload", 32.0f, glm::vec4{1.0f}, HAlign::Center, VAlign::Middle}, ui.root());
     }
     UiButton b;

@@ -47,12 +47,12 @@ TEST_F(UiMesherTest, RadialFillCoversTheSweptPartOfTheRectClockwiseFromTop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "amount " << c.amount << " rect w " << c.rect.z);
         mesher.begin();
-        mesher.addImage(c.rect, UiImage{0, glm::vec4{1.0f}, FillMethod::Radial360, c.amount});
+        mesher.addImage(c.rect, UiImage{0, glm::vec4{1.0f}, UiFill::Radial360, c.amount});
         EXPECT_NEAR(area(), c.area, 0.5f);
     }
     // A quarter starts at the top centre and stays in the top-right quadrant.
     mesher.begin();
-    mesher.addImage({0, 0, 100, 100}, UiImage{0, glm::vec4{1.0f}, FillMethod::Radial360, 0.25f});
+    mesher.addImage({0, 0, 100, 100}, UiImage{0, glm::vec4{1.0f}, UiFill::Radial360, 0.25f});
     const glm::vec4 b = bounds();
     EXPECT_NEAR(b.x, 50.0f, 1e-3f);
     EXPECT_NEAR(b.y, 0.0f, 1e-3f);
@@ -62,7 +62,7 @@ TEST_F(UiMesherTest, RadialFillCoversTheSweptPartOfTheRectClockwiseFromTop) {
 
 TEST_F(UiMesherTest, HorizontalFillShortensTheRectAndItsUvs) {
     mesher.begin();
-    mesher.addImage({10, 10, 200, 20}, UiImage{0, glm::vec4{1.0f}, FillMethod::Horizontal, 0.25f});
+    mesher.addImage({10, 10, 200, 20}, UiImage{0, glm::vec4{1.0f}, UiFill::Horizontal, 0.25f});
     EXPECT_NEAR(area(), 50.0f * 20.0f, 1e-3f);
     EXPECT_NEAR(bounds().z, 60.0f, 1e-3f);
     const glm::vec4 uv = atlas.uv(0);

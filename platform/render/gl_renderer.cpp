@@ -1,4 +1,4 @@
-#include "platform/render/renderer.hpp"
+#include "platform/render/gl_renderer.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -29,7 +29,7 @@ std::int64_t nowNs() {
 
 } // namespace
 
-Renderer::~Renderer() {
+GlRenderer::~GlRenderer() {
     if (!ready_) return;
     for (const GpuMesh& m : meshes_) {
         if (m.vao == 0) continue;
@@ -44,7 +44,7 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &spriteVao_);
 }
 
-bool Renderer::init(const RendererSettings& settings) {
+bool GlRenderer::init(const RendererSettings& settings) {
     settings_ = settings;
     if (!meshProgram_.build("mesh", shaders::meshVertex, shaders::meshFragment, settings.glsl) ||
         !spriteProgram_.build("sprite", shaders::spriteVertex, shaders::spriteFragment, settings.glsl))
@@ -92,7 +92,7 @@ bool Renderer::init(const RendererSettings& settings) {
     return true;
 }
 
-MeshId Renderer::addMesh(const MeshData& mesh) {
+MeshId GlRenderer::addMesh(const MeshData& mesh) {
     GpuMesh g;
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -120,7 +120,7 @@ MeshId Renderer::addMesh(const MeshData& mesh) {
     return static_cast<MeshId>(meshes_.size() - 1);
 }
 
-TextureId Renderer::addTexture(int width, int height, const std::uint8_t* rgba, bool repeat) {
+TextureId GlRenderer::addTexture(int width, int height, const std::uint8_t* rgba, bool repeat) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -136,21 +136,21 @@ TextureId Renderer::addTexture(int width, int height, const std::uint8_t* rgba, 
     return static_cast<TextureId>(textures_.size() - 1);
 }
 
-glm::mat4 Renderer::viewMatrix(const CameraDesc& c) {
+glm::mat4 GlRenderer::viewMatrix(const CameraDesc& c) {
     const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), c.position) * glm::mat4_cast(c.rotation);
     return glm::inverse(cameraToWorld);
 }
 
-glm::mat4 Renderer::projectionMatrix(const CameraDesc& c, float aspect) {
+glm::mat4 GlRenderer::projectionMatrix(const CameraDesc& c, float aspect) {
     return glm::perspectiveLH_NO(glm::radians(c.fovY), aspect, c.nearPlane, c.farPlane);
 }
 
-void Renderer::bindTexture(GLuint texture) {
+void GlRenderer::bindTexture(GLuint texture) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
-void Renderer::render(const FrameDescription& f, int width, int height) {
+void GlRenderer::render(const FrameDescription& f, int width, int height) {
     const std::int64_t start = nowNs();
     const double frameMs = lastFrameStartNs_ != 0 ? static_cast<double>(start - lastFrameStartNs_) / 1e6 : 0.0;
     lastFrameStartNs_ = start;
@@ -213,7 +213,7 @@ void Renderer::render(const FrameDescription& f, int width, int height) {
     stats_.frameMs = frameMs;
 }
 
-void Renderer::prepareMeshes(const FrameDescription& f) {
+void GlRenderer::prepareMeshes(const FrameDescription& f) {
     order_.clear();
     for (std::uint32_t i = 0; i < f.meshes.size(); ++i) {
         const MeshInstance& m = f.meshes[i];
@@ -269,7 +269,7 @@ void Renderer::prepareMeshes(const FrameDescription& f) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 }
 
-void Renderer::setLightUniforms(const FrameDescription& f) {
+void GlRenderer::setLightUniforms(const FrameDescription& f) {
     const glm::vec3 toSun = -glm::normalize(f.sun.direction);
     glUniform3fv(mu_.sunDirection, 1, glm::value_ptr(toSun));
     const glm::vec3 sunColor = f.sun.color * f.sun.intensity;
@@ -296,7 +296,7 @@ void Renderer::setLightUniforms(const FrameDescription& f) {
     glUniform3fv(mu_.fogColor, 1, glm::value_ptr(f.fog.color));
 }
 
-void Renderer::drawMeshBatches(bool transparent) {
+void GlRenderer::drawMeshBatches(bool transparent) {
     const GLint unlit = mu_.unlit;
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     for (const Batch& b : batches_) {
@@ -320,7 +320,7 @@ void Renderer::drawMeshBatches(bool transparent) {
     }
 }
 
-void Renderer::streamSprites(const void* data, std::size_t bytes, bool uiLayout) {
+void GlRenderer::streamSprites(const void* data, std::size_t bytes, bool uiLayout) {
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     if (bytes > spriteCapacity_) {
@@ -344,7 +344,7 @@ void Renderer::streamSprites(const void* data, std::size_t bytes, bool uiLayout)
     }
 }
 
-void Renderer::drawEffects(const std::vector<EffectVertex>& v) {
+void GlRenderer::drawEffects(const std::vector<EffectVertex>& v) {
     if (v.empty()) return;
     streamSprites(v.data(), v.size() * sizeof(EffectVertex), false);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
@@ -352,7 +352,7 @@ void Renderer::drawEffects(const std::vector<EffectVertex>& v) {
     counting_.triangles += v.size() / 3;
 }
 
-void Renderer::drawUi(const FrameDescription& f, int width, int height) {
+void GlRenderer::drawUi(const FrameDescription& f, int width, int height) {
     ui_.begin();
     for (const UiElement& e : f.ui) ui_.add(e, f.minimapIcons);
     if (f.showStats) {
@@ -380,7 +380,7 @@ void Renderer::drawUi(const FrameDescription& f, int width, int height) {
     }
 }
 
-void Renderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+void GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
     width = width_;
     height = height_;
     rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
@@ -399,7 +399,7 @@ void Renderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& heig
     }
 }
 
-bool Renderer::saveScreenshot(const std::string& path) const {
+bool GlRenderer::saveScreenshot(const std::string& path) const {
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;
     readPixels(rgba, w, h);

@@ -32,15 +32,15 @@ struct RendererSettings {
     GlslTarget glsl = GlslTarget::Core330;
 };
 
-class Renderer {
+class GlRenderer {
 public:
     static constexpr int maxLocalLights = 32;
 
-    Renderer() = default;
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
+    GlRenderer() = default;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
     // Frees the GL resources: destroy the renderer while its context is still current.
-    ~Renderer();
+    ~GlRenderer();
 
     // Creates GL resources in the current context; logs and returns false when a shader fails.
     bool init(const RendererSettings& settings = {});
