@@ -1,12 +1,18 @@
 #include "platform/kit/register.hpp"
 
+#include "platform/kit/camera_rig.hpp"
+#include "platform/kit/look_controller.hpp"
 #include "platform/kit/player_character.hpp"
 #include "platform/kit/player_input.hpp"
+#include "platform/kit/player_motor.hpp"
 
 namespace sf {
 void registerKitComponents() {
     auto& r = ComponentRegistry::global();
     r.add<PlayerCharacter>();
     r.add<PlayerInput>();
+    r.add<PlayerMotor>();
+    r.add<LookController>();
+    r.add<CameraRig>();
 }
 } // namespace sf

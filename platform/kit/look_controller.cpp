@@ -1,0 +1,45 @@
+#include "platform/kit/look_controller.hpp"
+
+#include <algorithm>
+
+#include "platform/core/engine.hpp"
+#include "platform/kit/player_input.hpp"
+
+namespace sf {
+
+void LookController::awake() {
+    input_ = gameObject().getComponent<PlayerInput>();
+    // Start from the pivot's authored tilt (Euler x is positive looking down).
+    if (cameraPivot) pitch_ = -deltaAngle(0, cameraPivot->localEulerAngles().x);
+}
+
+void LookController::update() {
+    if (!input_ || time().timeScale <= 0) return;
+    const float dt = time().deltaTime;
+    recoilX = moveTowards(recoilX, 0, recoilRecovery * dt);
+    recoilY = moveTowards(recoilY, 0, recoilRecovery * dt);
+
+    // Yaw is taken from the body each frame, so a spawner that turns the player is kept.
+    const float yaw = gameObject().eulerAngles().y + input_->lookX() * sensitivity + (recoilX - appliedRecoilX_);
+    appliedRecoilX_ = recoilX;
+    gameObject().setRotation(quatFromEuler({0, yaw, 0}));
+
+    const float dy = input_->lookY() * sensitivity * (invert ? -1.0f : 1.0f);
+    pitch_ = std::clamp(pitch_ + dy, -pitchLimit, pitchLimit);
+    inputY = std::clamp(pitch_ + recoilY, -pitchLimit, pitchLimit);
+    if (cameraPivot) cameraPivot->setLocalEulerAngles({-inputY, 0, 0});
+}
+
+void LookController::describe(TypeBuilder<LookController>& t) {
+    t.field("cameraPivot", &LookController::cameraPivot)
+        .field("sensitivity", &LookController::sensitivity)
+        .field("invert", &LookController::invert)
+        .field("pitchLimit", &LookController::pitchLimit)
+        .field("recoilRecovery", &LookController::recoilRecovery)
+        .hidden("recoilX", &LookController::recoilX)
+        .hidden("recoilY", &LookController::recoilY)
+        .hidden("dzAiming", &LookController::dzAiming)
+        .hidden("inputY", &LookController::inputY);
+}
+
+} // namespace sf
