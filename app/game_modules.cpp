@@ -106,7 +106,7 @@ struct GameServices::Impl {
 };
 
 GameServices::GameServices(Engine& engine, PreferenceStore& prefs, bool headless)
-    : impl_(std::make_unique<Impl>(engine, headless)) {
+    : engine_(engine), impl_(std::make_unique<Impl>(engine, headless)) {
     engine.provide<PreferenceStore>(&prefs);
 #if HAVE_SF_ADS
     engine.provide<AdService>(&impl_->ads);
@@ -119,6 +119,6 @@ GameServices::GameServices(Engine& engine, PreferenceStore& prefs, bool headless
 #endif
 }
 
-GameServices::~GameServices() = default;
+GameServices::~GameServices() { engine_.unloadScene(); }
 
 } // namespace sf

@@ -14,9 +14,11 @@ void registerGameComponents();
 class GameServices {
 public:
     GameServices(Engine& engine, PreferenceStore& prefs, bool headless);
+    // Unloads the running scene first, so its components let go of the services.
     ~GameServices();
 
 private:
+    Engine& engine_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

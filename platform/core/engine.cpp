@@ -37,9 +37,7 @@ Engine::Engine(EngineOptions options)
 
 Engine::~Engine() {
     // Tear the running scene down with the usual callbacks so components can let go.
-    for (GameObject* r : std::vector<GameObject*>(scene_->roots())) destroy(r);
-    for (GameObject* o : std::vector<GameObject*>(destroyQueue_)) destroyNow(*o);
-    destroyQueue_.clear();
+    unloadScene();
     for (auto& e : sequences_)
         if (e->handle) e->handle.destroy();
 }
@@ -282,6 +280,26 @@ void markLive(GameObject& o, std::vector<GameObject*>& out) {
 }
 } // namespace
 
+void Engine::goLive(GameObject& root) {
+    std::vector<GameObject*> all;
+    markLive(root, all);
+    for (GameObject* o : all) {
+        o->live_ = true;
+        for (auto& c : o->components_) {
+            c->order_ = nextOrder_++;
+            components_.push_back(c.get());
+        }
+    }
+}
+
+void Engine::unloadScene() {
+    for (GameObject* r : std::vector<GameObject*>(scene_->roots())) destroy(r);
+    for (GameObject* o : std::vector<GameObject*>(destroyQueue_)) destroyNow(*o);
+    destroyQueue_.clear();
+    pendingScene_.reset();
+    asyncLoad_.reset();
+}
+
 GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) {
     Remap remap;
     std::vector<std::pair<const GameObject*, GameObject*>> made;
@@ -318,15 +336,7 @@ GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) 
             for (auto& f : type.fields) f.copy(src, *to->components_[j], remap);
             ++j;
         }
-    std::vector<GameObject*> all;
-    markLive(*root, all);
-    for (GameObject* o : all) {
-        o->live_ = true;
-        for (auto& c : o->components_) {
-            c->order_ = nextOrder_++;
-            components_.push_back(c.get());
-        }
-    }
+    goLive(*root);
     root->refreshActive(parent ? parent->activeInHierarchy_ : true);
     return root;
 }
@@ -361,15 +371,7 @@ GameObject* Engine::instantiatePrefab(std::string_view prefabName, Vec3 position
     GameObject* root = builder.tops().front();
     root->setPosition(position);
     root->setRotation(rotation);
-    std::vector<GameObject*> all;
-    markLive(*root, all);
-    for (GameObject* o : all) {
-        o->live_ = true;
-        for (auto& c : o->components_) {
-            c->order_ = nextOrder_++;
-            components_.push_back(c.get());
-        }
-    }
+    goLive(*root);
     root->refreshActive(parent ? parent->activeInHierarchy_ : true);
     return root;
 }
@@ -586,15 +588,7 @@ void Engine::switchScene() {
     time_.levelLoadTime = time_.time;
     // Every object of the new scene is created before any of them awakes; then the
     // active ones awake in file order.
-    std::vector<GameObject*> all;
-    for (GameObject* r : scene_->roots()) markLive(*r, all);
-    for (GameObject* o : all) {
-        o->live_ = true;
-        for (auto& c : o->components_) {
-            c->order_ = nextOrder_++;
-            components_.push_back(c.get());
-        }
-    }
+    for (GameObject* r : scene_->roots()) goLive(*r);
     for (GameObject* r : std::vector<GameObject*>(scene_->roots())) r->refreshActive(true);
     if (op) {
         op->progress = 1;

@@ -96,6 +96,9 @@ public:
     // (start-up of runners and tests).
     void activatePendingScene();
     Scene& scene() { return *scene_; }
+    // Destroys the running scene now, with every callback, and drops any pending load.
+    // Call before the services its components use go away.
+    void unloadScene();
     bool hasPendingScene() const { return pendingScene_ != nullptr; }
 
     // --- objects
@@ -167,6 +170,7 @@ private:
     void sweepSequences();
     void endOfFrame();
     void destroyNow(GameObject& o);
+    void goLive(GameObject& root); // makes a built subtree part of the running scene
     void destroyComponentNow(Component& c);
     void switchScene();
     void stepAsyncLoad();

@@ -41,7 +41,7 @@ void Renderer::describe(TypeBuilder<Renderer>& t) {
 }
 
 void Light::describe(TypeBuilder<Light>& t) {
-    t.field("type", &Light::type)
+    t.field("lightType", &Light::type)
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)

@@ -19,6 +19,9 @@ protected:
         // The game's own scene list, not the marker scenes.
         for (int i = 0; i < 4; ++i) engine.registerScene(i, "scenes/" + std::string(kScenes[i]) + ".json");
     }
+    // The registry outlives this fixture's members but not the base fixture's engine, so
+    // the scene goes first.
+    ~Economy() override { engine.unloadScene(); }
     static constexpr const char* kScenes[] = {"menu", "after_chapter", "level", "store"};
 
     void press(const std::string& target, const char* type, const char* operation) {
