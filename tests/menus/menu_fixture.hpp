@@ -15,6 +15,7 @@
 #include "platform/prefs/memory_preference_store.hpp"
 #include "platform/services/app_services.hpp"
 #include "store/register.hpp"
+#include "tests/support/game_scenes.hpp"
 #include "weapons/register.hpp"
 
 namespace sf::test {
@@ -27,10 +28,6 @@ protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     MenuTest() {
-        registerKitComponents();
-        registerWeaponComponents();
-        registerMenuComponents();
-        registerStoreComponents();
         engine.provide<PreferenceStore>(&prefs);
         engine.provide<AdService>(&ads);
         engine.provide<AppServices>(&app);
@@ -95,6 +92,7 @@ protected:
     AdService ads;
     AppServices app{true, "com.sablefront.test"};
     Engine engine;
+    GameScenes scenes{engine}; // every component type and the sound and animation assets
 };
 
 } // namespace sf::test

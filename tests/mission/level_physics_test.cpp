@@ -7,27 +7,17 @@
 #include "mission/game_manager.hpp"
 #include "mission_world.hpp"
 #include "platform/physics/scene/scene_physics.hpp"
-#if HAVE_SF_MENUS
-#include "menus/register.hpp"
-#endif
-#if HAVE_SF_STORE
-#include "store/register.hpp"
-#endif
+#include "tests/support/game_scenes.hpp"
 
 using namespace sf;
 
 namespace {
 
 TEST(LevelWithPhysics, HackMissionPlaysThroughTheTriggerVolumes) {
-#if HAVE_SF_MENUS
-    registerMenuComponents();
-#endif
-#if HAVE_SF_STORE
-    registerStoreComponents();
-#endif
     missiontest::MissionWorld w;
     w.e.removeModule(&w.contacts); // the world delivers the trigger events here
     auto physics = std::make_unique<ScenePhysics>(w.e);
+    test::GameScenes scenes(w.e); // every component type and the sound and animation assets
     w.store.setInt("Chapters", 1);
     ASSERT_TRUE(w.e.loadScene(2));
     w.e.activatePendingScene();

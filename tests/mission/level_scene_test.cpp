@@ -2,16 +2,11 @@
 
 #include "mission/game_manager.hpp"
 #include "mission_world.hpp"
+#include "tests/support/game_scenes.hpp"
 #include "platform/core/log.hpp"
 #include "platform/kit/player_character.hpp"
 #include "platform/kit/player_input.hpp"
 #include "weapons/weapon_behavior.hpp"
-#if HAVE_SF_MENUS
-#include "menus/register.hpp"
-#endif
-#if HAVE_SF_STORE
-#include "store/register.hpp"
-#endif
 
 using namespace sf;
 
@@ -19,14 +14,6 @@ namespace {
 
 class LevelScene : public ::testing::Test {
 protected:
-    void SetUp() override {
-#if HAVE_SF_MENUS
-        registerMenuComponents();
-#endif
-#if HAVE_SF_STORE
-        registerStoreComponents();
-#endif
-    }
     void load() {
         ScopedLogCapture log;
         ASSERT_TRUE(w.e.loadScene(2)) << (log.lines().empty() ? "" : log.lines().back());
@@ -34,6 +21,7 @@ protected:
         w.frames(1);
     }
     missiontest::MissionWorld w;
+    test::GameScenes scenes{w.e}; // every component type and the sound and animation assets
 };
 
 TEST_F(LevelScene, LoadsWithItsHudPlayerAndMissions) {
@@ -67,6 +55,7 @@ TEST_F(LevelScene, EveryChapterPlaysFromTheSpawnToTheCompleteScreen) {
     for (int chapter = 0; chapter < 3; ++chapter) {
         SCOPED_TRACE("chapter " + std::to_string(chapter + 1));
         missiontest::MissionWorld run;
+        test::GameScenes scenes(run.e);
         run.store.setInt("Chapters", chapter);
         ASSERT_TRUE(run.e.loadScene(2));
         run.e.activatePendingScene();
