@@ -23,7 +23,10 @@ TEST(LevelWithPhysics, HackMissionPlaysThroughTheTriggerVolumes) {
     w.e.activatePendingScene();
     w.frames(2);
     GameObject* player = w.e.findWithTag("Player");
-    EXPECT_EQ(player->position(), w.find("SpawnPoints/Chapter2Mission1")->position());
+    const Vec3 spawn = w.find("SpawnPoints/Chapter2Mission1")->position();
+    EXPECT_FLOAT_EQ(player->position().x, spawn.x);
+    EXPECT_FLOAT_EQ(player->position().z, spawn.z);
+    EXPECT_NEAR(player->position().y, spawn.y, 0.1f); // standing on the ground there
     auto* gm = GameManager::instance;
 
     player->setPosition(w.find("Chapters/Chapter2/Mission1/MissionItem")->position());

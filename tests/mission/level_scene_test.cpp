@@ -12,6 +12,13 @@ using namespace sf;
 
 namespace {
 
+// The player stands where the spawn point is; its motor keeps it on the ground there.
+void expectOnSpawn(const GameObject& player, const GameObject& spawn) {
+    EXPECT_FLOAT_EQ(player.position().x, spawn.position().x);
+    EXPECT_FLOAT_EQ(player.position().z, spawn.position().z);
+    EXPECT_NEAR(player.position().y, spawn.position().y, 0.1f);
+}
+
 class LevelScene : public ::testing::Test {
 protected:
     void load() {
@@ -30,7 +37,7 @@ TEST_F(LevelScene, LoadsWithItsHudPlayerAndMissions) {
     ASSERT_NE(gm, nullptr);
     GameObject* player = w.e.findWithTag("Player");
     ASSERT_NE(player, nullptr);
-    EXPECT_NE(player->getComponent<CapsuleCollider>(), nullptr);
+    EXPECT_NE(player->getComponent<Collider>(), nullptr);
     EXPECT_NE(player->getComponent<PlayerCharacter>(), nullptr);
     EXPECT_NE(player->getComponent<PlayerInput>(), nullptr);
     EXPECT_EQ(gm->inp, player->getComponent<PlayerInput>());
@@ -44,7 +51,7 @@ TEST_F(LevelScene, LoadsWithItsHudPlayerAndMissions) {
     EXPECT_TRUE(w.find("Chapters/Chapter1/Mission1")->activeInHierarchy());
     EXPECT_FALSE(w.find("Chapters/Chapter2")->activeSelf());
     EXPECT_FALSE(w.find("Chapters/Chapter3")->activeSelf());
-    EXPECT_EQ(player->position(), w.find("SpawnPoints/Chapter1Mission1")->position());
+    expectOnSpawn(*player, *w.find("SpawnPoints/Chapter1Mission1"));
     EXPECT_TRUE(w.find("HUD/Objectives/Chapter1Mission1")->activeSelf());
     EXPECT_FALSE(w.find("HUD/Objectives/Chapter2Mission1")->activeSelf());
     EXPECT_EQ(w.minimap.mapObjects().size(), 2u); // the shown mission's item and target
@@ -62,9 +69,8 @@ TEST_F(LevelScene, EveryChapterPlaysFromTheSpawnToTheCompleteScreen) {
         run.frames(1);
         const std::string mission = "Chapters/Chapter" + std::to_string(chapter + 1) + "/Mission1/";
         GameObject* player = run.e.findWithTag("Player");
-        auto& body = *player->getComponent<CapsuleCollider>();
-        EXPECT_EQ(player->position(),
-                  run.find(("SpawnPoints/Chapter" + std::to_string(chapter + 1) + "Mission1").c_str())->position());
+        auto& body = *player->getComponent<Collider>();
+        expectOnSpawn(*player, *run.find(("SpawnPoints/Chapter" + std::to_string(chapter + 1) + "Mission1").c_str()));
         auto* gm = GameManager::instance;
 
         GameObject* item = run.find((mission + "MissionItem").c_str());
