@@ -5,6 +5,7 @@
 #include "platform/kit/player_character.hpp"
 #include "platform/kit/player_input.hpp"
 #include "platform/kit/player_motor.hpp"
+#include "platform/kit/weapon_inventory.hpp"
 
 namespace sf {
 void registerKitComponents() {
@@ -14,5 +15,6 @@ void registerKitComponents() {
     r.add<PlayerMotor>();
     r.add<LookController>();
     r.add<CameraRig>();
+    r.add<WeaponInventory>();
 }
 } // namespace sf
