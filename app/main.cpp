@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,6 +17,13 @@
 #include "platform/prefs/memory_preference_store.hpp"
 #include "platform/prefs/prefs_path.hpp"
 #include "platform/prefs/sqlite_preference_store.hpp"
+#if HAVE_SF_CLIENT
+#include "platform/client/desktop_client.hpp"
+#include "platform/client/register.hpp"
+#endif
+#if HAVE_SF_SERVICES
+#include "platform/services/app_services.hpp"
+#endif
 
 namespace {
 
@@ -25,8 +33,13 @@ const char* kUsage =
     "  --headless            run without a window or audio device\n"
     "  --scene N             start with the scene of build index N (default 0)\n"
     "  --scene-file FILE     start with a scene file (relative to the content folder)\n"
-    "  --frames N            headless: stop after N frames (default: run until the game quits)\n"
+    "  --frames N            stop after N frames (default: run until the game quits)\n"
     "  --dt SECONDS          headless: fixed frame time (default 1/60)\n"
+    "  --width W, --height H window size (default 1280x720)\n"
+    "  --fullscreen          start in desktop fullscreen (F11 or Alt+Enter toggles)\n"
+    "  --screenshot FILE     window: write a PNG of frame --screenshot-frame\n"
+    "  --screenshot-frame N  the frame to capture (default: the last of --frames, else 60)\n"
+    "  --stats-json          window: one JSON line per frame (frame time, draw calls, triangles)\n"
     "  --seed N              random seed (default 1)\n"
     "  --scenario FILE       run a scenario script and print its results as JSON lines\n"
     "  --quiet               scenario: print only probes, log lines, failures and keys\n"
@@ -34,7 +47,10 @@ const char* kUsage =
     "  --content DIR         content folder (also $SF_CONTENT_DIR)\n";
 
 struct Options {
-    bool headless = false, quiet = false;
+    bool headless = false, quiet = false, fullscreen = false, statsJson = false;
+    int width = 1280, height = 720;
+    std::string screenshot;
+    long long screenshotFrame = -1;
     int scene = 0;
     std::string sceneFile, scenario, contentDir;
     long long frames = -1;
@@ -62,6 +78,12 @@ std::optional<Options> parse(int argc, char** argv) {
             else if (a == "--dt") o.dt = std::stof(value());
             else if (a == "--seed") o.seed = std::stoull(value());
             else if (a == "--scenario") o.scenario = value();
+            else if (a == "--width") o.width = std::stoi(value());
+            else if (a == "--height") o.height = std::stoi(value());
+            else if (a == "--fullscreen") o.fullscreen = true;
+            else if (a == "--screenshot") o.screenshot = value();
+            else if (a == "--screenshot-frame") o.screenshotFrame = std::stoll(value());
+            else if (a == "--stats-json") o.statsJson = true;
             else if (a == "--content") o.contentDir = value();
             else if (a == "--prefs") value(); // read by the store's path resolution
             else if (a.rfind("--prefs=", 0) == 0) {
@@ -116,15 +138,55 @@ int runHeadless(const Options& o, int argc, char** argv) {
     return 0;
 }
 
+#if HAVE_SF_CLIENT
+// Plays in a window; returns nullopt when no window can be opened, so the caller runs headless.
+std::optional<int> runWindow(const Options& o, int argc, char** argv) {
+    sf::EngineOptions eo;
+    eo.seed = o.seed;
+    eo.contentDir = o.contentDir;
+    eo.headless = false;
+    sf::Engine engine(eo);
+    sf::ClientOptions co;
+    co.width = o.width;
+    co.height = o.height;
+    co.fullscreen = o.fullscreen;
+    co.frames = o.frames;
+    co.screenshot = o.screenshot;
+    co.screenshotFrame = o.screenshotFrame;
+    if (o.statsJson) co.statsOut = &std::cout;
+    auto client = sf::DesktopClient::open(engine, co);
+    if (client == nullptr) return std::nullopt;
+    auto path = sf::resolvePrefsPath(sf::prefsPathFromArgs(argc, argv));
+    auto prefs = std::make_unique<sf::SqlitePreferenceStore>(path);
+    sf::GameServices services(engine, *prefs, false);
+    bool ok = o.sceneFile.empty() ? engine.loadScene(o.scene) : engine.loadSceneFile(o.sceneFile);
+    if (!ok) return 1;
+    engine.activatePendingScene();
+    std::function<bool()> quit = [] { return false; };
+#if HAVE_SF_SERVICES
+    if (auto* app = engine.service<sf::AppServices>()) quit = [app] { return app->quitRequested(); };
+#endif
+    return client->run(quit);
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
     auto options = parse(argc, argv);
     if (!options) return 2;
     sf::registerGameComponents();
+#if HAVE_SF_CLIENT
+    sf::registerClientComponents();
+#endif
     if (!options->scenario.empty()) return runScenarioFile(*options);
     if (!options->headless) {
-        std::fputs("sablefront: this build has no window yet; running headless (use --frames N to stop)\n", stderr);
+#if HAVE_SF_CLIENT
+        if (auto result = runWindow(*options, argc, argv)) return *result;
+        std::fputs("sablefront: no window could be opened (no display?); running headless (use --frames N to stop)\n", stderr);
+#else
+        std::fputs("sablefront: this build has no window; running headless (use --frames N to stop)\n", stderr);
+#endif
     }
     return runHeadless(*options, argc, argv);
 }

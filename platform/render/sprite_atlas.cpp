@@ -185,6 +185,28 @@ SpriteAtlas::SpriteAtlas() : pixels_(static_cast<std::size_t>(size) * size * 4, 
     add("touch/flashlight", [](Canvas& c) { buttonBase(c); c.rect(0.22f, 0.42f, 0.45f, 0.58f); c.polygon({{0.45f, 0.42f}, {0.78f, 0.26f}, {0.78f, 0.74f}, {0.45f, 0.58f}}); });
     add("touch/pause", [](Canvas& c) { buttonBase(c); c.rect(0.33f, 0.28f, 0.44f, 0.72f); c.rect(0.56f, 0.28f, 0.67f, 0.72f); });
     addWeaponIcons();
+    // Sprites the scenes' HUD names; added last so earlier ids stay as they were.
+    add("ui/use", [](Canvas& c) {
+        c.circle(0.5f, 0.5f, 0.46f, {0.1f, 0.1f, 0.1f, 0.5f});
+        c.ring(0.5f, 0.5f, 0.46f, 0.06f);
+        c.rect(0.36f, 0.4f, 0.64f, 0.68f);
+        for (int i = 0; i < 4; ++i) c.rect(0.36f + 0.075f * static_cast<float>(i), 0.26f, 0.41f + 0.075f * static_cast<float>(i), 0.42f);
+    });
+    add("ui/info", [](Canvas& c) {
+        c.circle(0.5f, 0.5f, 0.46f, {0.1f, 0.1f, 0.1f, 0.5f});
+        c.ring(0.5f, 0.5f, 0.46f, 0.06f);
+        c.circle(0.5f, 0.3f, 0.06f);
+        c.rect(0.44f, 0.42f, 0.56f, 0.74f);
+    });
+    add("ui/ring", [](Canvas& c) { c.ring(0.5f, 0.5f, 0.47f, 0.12f); });
+    add("icons/map_item", [](Canvas& c) { c.polygon({{0.5f, 0.1f}, {0.9f, 0.5f}, {0.5f, 0.9f}, {0.1f, 0.5f}}); });
+    add("icons/map_target", [](Canvas& c) {
+        c.ring(0.5f, 0.5f, 0.42f, 0.1f);
+        c.circle(0.5f, 0.5f, 0.14f);
+    });
+    add("icons/shield", [](Canvas& c) {
+        c.polygon({{0.5f, 0.1f}, {0.85f, 0.22f}, {0.8f, 0.58f}, {0.5f, 0.9f}, {0.2f, 0.58f}, {0.15f, 0.22f}});
+    });
 }
 
 void SpriteAtlas::addWeaponIcons() {

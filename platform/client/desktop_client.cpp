@@ -1,0 +1,137 @@
+#include "platform/client/desktop_client.hpp"
+
+#include <chrono>
+#include <ostream>
+
+#include "platform/client/level_pause.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+
+namespace sf {
+
+std::unique_ptr<DesktopClient> DesktopClient::open(Engine& engine, const ClientOptions& options) {
+    WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    config.fullscreen = options.fullscreen;
+    config.hidden = options.hidden;
+    auto window = Window::open(config);
+    if (window == nullptr) return nullptr;
+    std::unique_ptr<DesktopClient> client(new DesktopClient(engine, options, std::move(window)));
+    if (!client->renderer_.init()) return nullptr;
+    return client;
+}
+
+DesktopClient::DesktopClient(Engine& engine, const ClientOptions& options, std::unique_ptr<Window> window)
+    : engine_(engine), options_(options), window_(std::move(window)), router_(engine) {
+    scene_ = std::make_unique<SceneRenderer>(renderer_);
+    devices_ = std::make_unique<DeviceInput>(engine.input(), InputSettings::load(options.settingsPath), options.settingsPath);
+    engine_.addModule(scene_.get());
+    // Without a touch screen the controls wait for the first touch or uncaptured click.
+    if (SDL_GetNumTouchDevices() == 0) devices_->touch().setVisible(false);
+    resize();
+    SDL_SetEventFilter(&DesktopClient::eventFilter, this);
+}
+
+DesktopClient::~DesktopClient() {
+    SDL_SetEventFilter(nullptr, nullptr);
+    engine_.removeModule(scene_.get());
+    window_->setPointerCaptured(false);
+}
+
+int DesktopClient::eventFilter(void* self, SDL_Event* e) { return static_cast<DesktopClient*>(self)->filter(*e) ? 1 : 0; }
+
+bool DesktopClient::filter(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3) {
+        if (!e.key.repeat) scene_->setShowStats(!scene_->showStats());
+        return false;
+    }
+    const bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
+                         e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION;
+    if (!pointer) return true;
+    if (router_.handleEvent(e)) return false;
+    // Outside play the touch controls are not shown, so their pointers go nowhere; a
+    // captured mouse still reaches the devices for look and fire.
+    const bool mouseLook = captured_ && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+                                         e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEWHEEL);
+    return playing_ || mouseLook;
+}
+
+void DesktopClient::resize() {
+    const glm::vec2 size(window_->size()), drawable(window_->drawableSize());
+    devices_->setScreenSize(size, drawable);
+    router_.setScreenSize(size, drawable);
+    scene_->setViewport(window_->drawableSize());
+    engine_.screenWidth = drawable.x;
+    engine_.screenHeight = drawable.y;
+}
+
+bool DesktopClient::inPlay() const {
+    return engine_.time().timeScale > 0 && engine_.findWithTag("Player") != nullptr;
+}
+
+void DesktopClient::updateCapture() {
+    // Keys or a pad hide the touch controls; then the mouse looks and fires.
+    const bool want = playing_ && focused_ && !devices_->touch().visible();
+    if (want == captured_) return;
+    captured_ = want;
+    window_->setPointerCaptured(want);
+    devices_->setPointerCaptured(want);
+    router_.setMouseCaptured(want);
+    if (!want) router_.cancel();
+}
+
+bool DesktopClient::frame(float dt) {
+    window_->pumpEvents(events_, devices_.get());
+    bool open = true;
+    for (const WindowEvent& ev : events_) {
+        switch (ev.kind) {
+        case WindowEventKind::Quit: open = false; break;
+        case WindowEventKind::FocusLost:
+            focused_ = false;
+            router_.cancel();
+            LevelPause::onFocusLost(engine_);
+            break;
+        case WindowEventKind::FocusGained: focused_ = true; break;
+        case WindowEventKind::Resized: resize(); break;
+        }
+    }
+    devices_->endFrame(dt);
+    scene_->setTouchControls(&devices_->touch(), playing_ && devices_->touch().visible());
+    engine_.frame(dt);
+    if (engine_.input().pressed(inputs::pause)) LevelPause::onPauseInput(engine_);
+    ++frameNumber_;
+
+    const long long shotAt = options_.screenshotFrame >= 0 ? options_.screenshotFrame
+                             : options_.frames > 0        ? options_.frames
+                                                          : 60;
+    if (!options_.screenshot.empty() && frameNumber_ == shotAt && !renderer_.saveScreenshot(options_.screenshot))
+        screenshotFailed_ = true;
+    if (options_.statsOut != nullptr) {
+        const FrameStats& s = renderer_.stats();
+        *options_.statsOut << "{\"frame\":" << frameNumber_ << ",\"frameMs\":" << s.frameMs
+                           << ",\"drawCalls\":" << s.drawCalls << ",\"triangles\":" << s.triangles << "}\n";
+    }
+    window_->swap();
+    playing_ = inPlay();
+    updateCapture();
+    return open;
+}
+
+int DesktopClient::run(const std::function<bool()>& quit) {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    float dt = 1.0f / 60.0f;
+    playing_ = inPlay();
+    while (options_.frames < 0 || frameNumber_ < options_.frames) {
+        if (!frame(dt)) break;
+        if (engine_.quitRequested() || (quit && quit())) break;
+        const auto now = clock::now();
+        dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+    }
+    if (options_.statsOut != nullptr) options_.statsOut->flush();
+    return screenshotFailed_ ? 1 : 0;
+}
+
+} // namespace sf

@@ -1,0 +1,82 @@
+#pragma once
+// Windowed play: the window, the GL renderer, the input devices and the UI pointers
+// around an engine, and the frame loop on real time. Each frame: pump events (pointers
+// go to the UI first, the rest to the devices), write the devices' axes, run the
+// engine's frame (which draws through the SceneRenderer), take a screenshot or print
+// stats when asked, swap. The mouse is captured for look while a level is played with
+// keys or a pad, and let go when the clock stops (pause, level end) or focus goes.
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/client/pointer_router.hpp"
+#include "platform/client/scene_renderer.hpp"
+#include "platform/render/gl_renderer.hpp"
+#include "platform/window/device_input.hpp"
+#include "platform/window/window.hpp"
+
+namespace sf {
+
+class Engine;
+
+struct ClientOptions {
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool hidden = false;                 // draw without showing the window (tests)
+    long long frames = -1;               // stop after this many frames; -1 runs until quit
+    std::string screenshot;              // PNG written after frame `screenshotFrame`
+    long long screenshotFrame = -1;      // -1: the last frame of --frames, else frame 60
+    std::ostream* statsOut = nullptr;    // one JSON line per frame when set
+    std::string settingsPath = InputSettings::defaultPath();
+};
+
+class DesktopClient {
+public:
+    // Opens the window and the renderer for `engine`; logs and returns null when no
+    // window or GL context can be had (no display).
+    static std::unique_ptr<DesktopClient> open(Engine& engine, const ClientOptions& options);
+    ~DesktopClient();
+    DesktopClient(const DesktopClient&) = delete;
+    DesktopClient& operator=(const DesktopClient&) = delete;
+
+    // Runs frames until the window closes, the engine quits, `quit` says so, or the frame
+    // count is reached. Returns 0, or 1 when a screenshot could not be written.
+    int run(const std::function<bool()>& quit = {});
+    // One frame of `dt` seconds of real time; false when the window asked to close.
+    bool frame(float dt);
+
+    Window& window() { return *window_; }
+    GlRenderer& renderer() { return renderer_; }
+    SceneRenderer& sceneRenderer() { return *scene_; }
+    DeviceInput& devices() { return *devices_; }
+    PointerRouter& pointers() { return router_; }
+
+private:
+    DesktopClient(Engine& engine, const ClientOptions& options, std::unique_ptr<Window> window);
+    static int eventFilter(void* self, SDL_Event* e);
+    bool filter(const SDL_Event& e);  // false drops the event before the devices see it
+    void resize();
+    void updateCapture();
+    bool inPlay() const;
+
+    Engine& engine_;
+    ClientOptions options_;
+    std::unique_ptr<Window> window_;
+    GlRenderer renderer_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<DeviceInput> devices_;
+    PointerRouter router_;
+    std::vector<WindowEvent> events_;
+    long long frameNumber_ = 0;
+    bool playing_ = false;   // a level with its clock running, as of the last frame
+    bool captured_ = false;
+    bool focused_ = true;
+    bool screenshotFailed_ = false;
+};
+
+} // namespace sf

@@ -1,0 +1,143 @@
+#include "platform/client/scene_renderer.hpp"
+
+#include "platform/client/environment.hpp"
+#include "platform/client/particle_simulator.hpp"
+#include "platform/core/render_models.hpp"
+#include "platform/render/gl_renderer.hpp"
+#include "platform/window/touch_controls.hpp"
+
+namespace sf {
+namespace {
+
+glm::vec4 toVec(Color c) { return {c.r, c.g, c.b, c.a}; }
+glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+// The screen's colour where no camera draws (menu scenes are UI only).
+constexpr glm::vec4 noCameraClear{0.07f, 0.08f, 0.1f, 1.0f};
+
+bool primitiveOf(std::string_view mesh, Primitive& p) {
+    static constexpr std::pair<std::string_view, Primitive> names[] = {
+        {"box", Primitive::Box},         {"sphere", Primitive::Sphere}, {"cylinder", Primitive::Cylinder},
+        {"capsule", Primitive::Capsule}, {"quad", Primitive::Quad},     {"plane", Primitive::Plane}};
+    for (const auto& [name, prim] : names)
+        if (name == mesh) {
+            p = prim;
+            return true;
+        }
+    return false;
+}
+
+template <class T> T* shown(Component* c) {
+    auto* t = dynamic_cast<T*>(c);
+    return t != nullptr && !t->destroyPending() && t->isActiveAndEnabled() ? t : nullptr;
+}
+
+} // namespace
+
+SceneRenderer::SceneRenderer(GlRenderer& renderer) : renderer_(renderer), textures_(renderer), ui_(renderer.atlas(), renderer.font()) {}
+
+void SceneRenderer::render(Engine& engine) {
+    fill(engine);
+    renderer_.render(frame_, viewport_.x, viewport_.y);
+}
+
+void SceneRenderer::fill(Engine& engine) {
+    frame_.clear();
+    fillCamera(engine);
+    if (hasCamera_) {
+        fillMeshes(engine);
+        fillLights(engine);
+        fillParticles(engine);
+    }
+    ui_.build(engine, frame_, glm::vec2(viewport_));
+    if (touch_ != nullptr && showTouch_) touch_->appendUi(frame_.ui, renderer_.atlas());
+    frame_.showStats = showStats_;
+}
+
+void SceneRenderer::fillCamera(Engine& engine) {
+    const Camera* best = nullptr;
+    for (Component* c : engine.allComponents())
+        if (auto* cam = shown<Camera>(c); cam != nullptr && (best == nullptr || cam->depth > best->depth)) best = cam;
+    hasCamera_ = best != nullptr;
+    frame_.camera = CameraDesc{};
+    if (best == nullptr) {
+        frame_.camera.clearColor = noCameraClear;
+        return;
+    }
+    const GameObject& o = best->gameObject();
+    frame_.camera.position = o.position();
+    frame_.camera.rotation = o.rotation();
+    frame_.camera.fovY = best->fieldOfView;
+    frame_.camera.nearPlane = best->nearClipPlane;
+    frame_.camera.farPlane = best->farClipPlane;
+    frame_.camera.clearColor = toVec(best->backgroundColor);
+}
+
+void SceneRenderer::fillMeshes(Engine& engine) {
+    for (Component* c : engine.allComponents()) {
+        const auto* r = shown<Renderer>(c);
+        Primitive prim;
+        if (r == nullptr || !primitiveOf(r->mesh, prim)) continue;
+        MeshInstance& m = frame_.meshes.emplace_back();
+        m.mesh = renderer_.primitive(prim);
+        m.world = r->gameObject().localToWorld();
+        m.material.doubleSided = prim == Primitive::Quad;
+        const Material* mat = r->drawnMaterial();
+        if (mat == nullptr) continue;
+        if (mat->hasColor("_Color")) m.material.color = toVec(mat->getColor("_Color"));
+        if (mat->hasColor("_TintColor")) m.material.tintColor = toVec(mat->getColor("_TintColor"));
+        if (auto t = mat->textures.find("_MainTex"); t != mat->textures.end()) {
+            m.material.mainTex = textures_.find(t->second.texture);
+            m.material.mainTexOffset = t->second.offset;
+            m.material.mainTexScale = t->second.scale;
+        }
+        m.material.unlit = mat->unlit;
+        m.material.transparent = mat->transparent || mat->additive;
+    }
+}
+
+void SceneRenderer::fillLights(Engine& engine) {
+    frame_.sun = DirectionalLightDesc{};
+    frame_.sun.intensity = 0;  // no directional light: ambient only
+    float sunIntensity = -1;
+    for (Component* c : engine.allComponents()) {
+        if (auto* env = shown<Environment>(c)) {
+            frame_.fog = {env->fog, rgb(env->fogColor), env->fogStart, env->fogEnd};
+            frame_.sun.ambient = rgb(env->ambient);
+        }
+    }
+    for (Component* c : engine.allComponents()) {
+        const auto* l = shown<Light>(c);
+        if (l == nullptr) continue;
+        const GameObject& o = l->gameObject();
+        if (l->type == LightType::Directional) {
+            // One sun: the brightest directional light.
+            if (l->intensity <= sunIntensity) continue;
+            sunIntensity = l->intensity;
+            frame_.sun.direction = o.forward();
+            frame_.sun.color = rgb(l->color);
+            frame_.sun.intensity = l->intensity;
+            continue;
+        }
+        if (frame_.lights.size() >= static_cast<std::size_t>(GlRenderer::maxLocalLights)) continue;
+        LocalLightDesc& d = frame_.lights.emplace_back();
+        d.position = o.position();
+        d.direction = o.forward();
+        d.color = rgb(l->color);
+        d.intensity = l->intensity;
+        d.range = l->range;
+        d.spotAngle = l->type == LightType::Spot ? l->spotAngle : 0.0f;
+    }
+}
+
+void SceneRenderer::fillParticles(Engine& engine) {
+    const double now = engine.time().time;
+    for (Component* c : engine.allComponents()) {
+        const auto* ps = shown<ParticleSystem>(c);
+        if (ps == nullptr || !ps->isPlaying()) continue;
+        const SpriteId sprite = renderer_.atlas().find(ps->sprite.empty() ? std::string_view("fx/particle") : ps->sprite);
+        ParticleSimulator::append(*ps, now, sprite, frame_.particles);
+    }
+}
+
+} // namespace sf

@@ -1,0 +1,59 @@
+#pragma once
+// Draws the running scene every frame (the engine's render hook, after the GUI pass):
+// the enabled camera of highest depth, every shown renderer with its material, the
+// lights, the scene's Environment fog, particles of playing systems, every canvas, the
+// minimap, the immediate-mode GUI buttons, the touch controls and the stats overlay.
+// The frame description is reused, so steady play allocates nothing.
+#include <glm/glm.hpp>
+
+#include "platform/client/scene_ui.hpp"
+#include "platform/client/texture_library.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/render/frame.hpp"
+
+namespace sf {
+
+class GlRenderer;
+class TouchControls;
+
+class SceneRenderer : public EngineModule {
+public:
+    // Draws through `renderer`, whose GL context must be current while frames run.
+    explicit SceneRenderer(GlRenderer& renderer);
+
+    // The drawable's size in pixels (the camera's aspect and the UI's canvas follow it).
+    void setViewport(glm::ivec2 size) { viewport_ = size; }
+    glm::ivec2 viewport() const { return viewport_; }
+    // Touch controls drawn over the UI while `show` holds; null draws none.
+    void setTouchControls(const TouchControls* touch, bool show) {
+        touch_ = touch;
+        showTouch_ = show;
+    }
+    void setShowStats(bool on) { showStats_ = on; }
+    bool showStats() const { return showStats_; }
+
+    // Fills the frame from the scene and draws it (EngineModule).
+    void render(Engine& engine) override;
+    // Fills the frame from the scene without drawing.
+    void fill(Engine& engine);
+    const FrameDescription& frame() const { return frame_; }
+    SceneUi& ui() { return ui_; }
+
+private:
+    void fillCamera(Engine& engine);
+    void fillMeshes(Engine& engine);
+    void fillLights(Engine& engine);
+    void fillParticles(Engine& engine);
+
+    GlRenderer& renderer_;
+    TextureLibrary textures_;
+    SceneUi ui_;
+    FrameDescription frame_;
+    glm::ivec2 viewport_{1280, 720};
+    const TouchControls* touch_ = nullptr;
+    bool showTouch_ = false;
+    bool showStats_ = false;
+    bool hasCamera_ = false;
+};
+
+} // namespace sf

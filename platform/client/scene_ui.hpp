@@ -1,0 +1,46 @@
+#pragma once
+// The scene's UI as renderer elements: every canvas tree (images with sprite, colour and
+// fill; texts; buttons tinted when pressed or not interactable), the minimap inset, and
+// this frame's immediate-mode GUI buttons on top.
+#include <glm/glm.hpp>
+
+#include "platform/client/text_wrapper.hpp"
+#include "platform/client/ui_layout.hpp"
+#include "platform/render/frame.hpp"
+#include "platform/render/sprite_atlas.hpp"
+
+namespace sf {
+
+class Engine;
+
+// The minimap inset: offsets in reference pixels from an anchor of the canvas. By
+// default on the left under the objectives, clear of the HUD and the touch controls.
+struct MinimapLayout {
+    glm::vec2 anchor{0.0f, 1.0f};
+    glm::vec2 offsetMin{40.0f, -620.0f}, offsetMax{300.0f, -360.0f};
+    float pixelsPerMetre = 4.0f;
+    float iconSize = 34.0f;
+};
+
+class SceneUi : public UiVisitor {
+public:
+    SceneUi(const SpriteAtlas& atlas, const Font& font) : atlas_(atlas), wrapper_(font) {}
+
+    // Appends the canvases, the minimap and the GUI buttons for a screen of that pixel size.
+    void build(Engine& engine, FrameDescription& frame, glm::vec2 screenSize);
+    // Appends one widget's image and text (UiVisitor).
+    void visit(GameObject& object, const UiNode& node) override;
+
+    MinimapLayout minimap;
+
+private:
+    void appendMinimap(Engine& engine, glm::vec2 screenSize);
+    void appendGuiButtons(Engine& engine, glm::vec2 screenSize);
+
+    const SpriteAtlas& atlas_;
+    TextWrapper wrapper_;
+    UiLayout layout_;
+    FrameDescription* frame_ = nullptr;
+};
+
+} // namespace sf
