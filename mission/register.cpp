@@ -13,7 +13,10 @@
 #include "mission/mission_complete_trigger.hpp"
 #include "mission/objectives_manager.hpp"
 #include "mission/pick_up_collections.hpp"
+#include "mission/player_damage_hooks.hpp"
+#include "mission/player_line_of_sight.hpp"
 #include "mission/player_spwaner.hpp"
+#include "mission/remove_body.hpp"
 #include "mission/rotate.hpp"
 #include "mission/rotation_weaapns.hpp"
 #include "mission/swich_cameras.hpp"
@@ -43,6 +46,9 @@ void registerMissionComponents() {
     r.add<SwichCameras>();
     r.add<test>();
     r.add<makeMapObject>();
+    r.add<PlayerDamageHooks>();
+    r.add<RemoveBody>();
+    r.add<PlayerLineOfSight>();
 }
 
 } // namespace sf

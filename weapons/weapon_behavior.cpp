@@ -7,6 +7,8 @@ void WeaponBehavior::describe(TypeBuilder<WeaponBehavior>& t) {
         .field("haveWeapon", &WeaponBehavior::haveWeapon)
         .field("ammo", &WeaponBehavior::ammo)
         .field("bulletsLeft", &WeaponBehavior::bulletsLeft);
+    describeData(t);
+    describeState(t);
 }
 
 } // namespace sf

@@ -1,8 +1,12 @@
 #pragma once
-// What the kit's weapon inventory needs of a weapon component. The game's weapon
-// component implements it; the kit never depends on the game.
+// What the kit needs of a weapon component: the inventory's selection, and the block
+// settings the player's damage handling applies to hits. The game's weapon component
+// implements it; the kit never depends on the game. The defaults describe a weapon that
+// never blocks.
 
 namespace sf {
+
+class AudioClip;
 
 class KitWeapon {
 public:
@@ -13,6 +17,25 @@ public:
     virtual bool cyclesInSelection() const { return true; }
     // Called right after the inventory has drawn (activated) the weapon.
     virtual void drawn() {}
+
+    // --- blocking
+    // The aim button blocks instead of zooming.
+    virtual bool aimBlocks() const { return false; }
+    // Share of a blocked hit's damage that is stopped; 0 or less: no blocking.
+    virtual float blockDefense() const { return 0; }
+    // Only melee hits can be blocked.
+    virtual bool blocksMeleeOnly() const { return false; }
+    // Minimum time between attacks; a block needs this long since the last one.
+    virtual float fireInterval() const { return 0; }
+    // Game time of the weapon's last attack.
+    virtual double lastAttackTime() const { return -1e9; }
+    // A block holds when the dot product of the unit direction to the attacker with the
+    // player's forward direction is greater than this.
+    virtual float blockCone() const { return 1; }
+    // Played when a block stops a hit, or nullptr.
+    virtual const AudioClip* blockClip() const { return nullptr; }
+    // A hit taken while the weapon blocks ends the block.
+    virtual bool hitEndsBlock() const { return false; }
 };
 
 } // namespace sf

@@ -1,9 +1,74 @@
 #include "platform/kit/player_character.hpp"
 
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/audio_models.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/ui.hpp"
+#include "platform/kit/kit_weapon.hpp"
+#include "platform/kit/weapon_inventory.hpp"
+
 namespace sf {
 
+KitWeapon* PlayerCharacter::heldWeapon() const {
+    if (!inventory_) inventory_ = gameObject().getComponentInChildren<WeaponInventory>(true);
+    if (!inventory_) return nullptr;
+    const int slot = inventory_->current();
+    if (slot < 0 || slot >= static_cast<int>(inventory_->weapons.size())) return nullptr;
+    GameObject* w = inventory_->weapons[static_cast<size_t>(slot)];
+    return w ? w->getComponent<KitWeapon>() : nullptr;
+}
+
+bool PlayerCharacter::blocks(const KitWeapon& weapon, const GameObject& attacker, bool melee) const {
+    if (!weapon.aimBlocks() || weapon.blockDefense() <= 0 || !zoomed) return false;
+    if (!melee && weapon.blocksMeleeOnly()) return false;
+    if (!(time().time - weapon.lastAttackTime() > weapon.fireInterval())) return false;
+    Vec3 toAttacker = attacker.position() - gameObject().position();
+    const float length = glm::length(toAttacker);
+    // An attacker standing exactly on the player has no direction to face.
+    if (!(length > 0)) return false;
+    return glm::dot(toAttacker / length, gameObject().forward()) > weapon.blockCone();
+}
+
+void PlayerCharacter::ApplyDamage(float amount, GameObject* attacker, bool melee) {
+    if (hooks_) hooks_->hitStarting(*this);
+    if (hitPoints < 1) return;
+
+    KitWeapon* weapon = heldWeapon();
+    if (weapon && attacker && blocks(*weapon, *attacker, melee)) {
+        if (effectsSource && weapon->blockClip()) effectsSource->playOneShot(weapon->blockClip(), 1.0f);
+        amount *= 1 - weapon->blockDefense();
+    }
+    if (!invulnerable) hitPoints -= amount;
+    if (weapon && weapon->aimBlocks() && weapon->hitEndsBlock()) zoomed = false;
+
+    if (hooks_) hooks_->hitApplied(*this);
+}
+
+void PlayerCharacter::start() {
+    if (!effectsSource) effectsSource = gameObject().getComponent<AudioSource>();
+    if (GameObject* label = engine().findWithTag("PlayerHealthTag")) hitPointsText = label->getComponent<Text>();
+}
+
+void PlayerCharacter::update() {
+    if (!hitPointsText) return;
+    if (hooks_) {
+        hitPointsText->text = hooks_->hitPointsLabel(hitPoints);
+    } else {
+        char buffer[48];
+        std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(hitPoints));
+        hitPointsText->text = buffer;
+    }
+}
+
 void PlayerCharacter::describe(TypeBuilder<PlayerCharacter>& t) {
-    t.field("hitPoints", &PlayerCharacter::hitPoints).field("maximumHitPoints", &PlayerCharacter::maximumHitPoints);
+    t.field("hitPoints", &PlayerCharacter::hitPoints)
+        .field("maximumHitPoints", &PlayerCharacter::maximumHitPoints)
+        .field("invulnerable", &PlayerCharacter::invulnerable)
+        .field("effectsSource", &PlayerCharacter::effectsSource)
+        .hidden("hitPointsText", &PlayerCharacter::hitPointsText)
+        .hidden("zoomed", &PlayerCharacter::zoomed);
 }
 
 } // namespace sf

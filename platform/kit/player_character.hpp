@@ -1,16 +1,61 @@
 #pragma once
-// The kit's player component: the player's health and what the HUD shows of it.
+// The kit's player component: the player's health, the hit-points label, the aiming flag
+// and the damage every hit on the player goes through. The game adds its own steps around
+// a hit and its own label text through PlayerCharacterHooks, set from outside, so the kit
+// never depends on game code. The kit has no death of its own: whatever installs the hooks
+// decides what running out of hit points means.
+#include <string>
+
 #include "platform/core/fields.hpp"
 
 namespace sf {
+
+class AudioSource;
+class KitWeapon;
+class PlayerCharacter;
+class Text;
+class WeaponInventory;
+
+class PlayerCharacterHooks {
+public:
+    virtual ~PlayerCharacterHooks() = default;
+    // At the start of every hit, before the kit's damage logic, also when already dead.
+    virtual void hitStarting(PlayerCharacter&) {}
+    // At the end of a hit the kit's damage logic has applied.
+    virtual void hitApplied(PlayerCharacter&) {}
+    // The hit-points label's text, refreshed at the start of every frame update.
+    virtual std::string hitPointsLabel(float hitPoints) const = 0;
+};
 
 class PlayerCharacter : public Component {
     SF_COMPONENT(PlayerCharacter)
 public:
     float hitPoints = 100;
     float maximumHitPoints = 100;
+    bool invulnerable = false;              // hits leave hitPoints as they are
+    AudioSource* effectsSource = nullptr;   // unset: the first audio source on the player
+    Text* hitPointsText = nullptr;          // the text on the object tagged "PlayerHealthTag"
+    bool zoomed = false;                    // aiming; with a blocking weapon, holding the block
 
+    // One hit on the player: `amount` of damage from `attacker` (or none), melee or not.
+    void ApplyDamage(float amount, GameObject* attacker, bool melee);
+
+    // The game's steps around a hit and its label; nullptr for the kit's own alone.
+    void setHooks(PlayerCharacterHooks* hooks) { hooks_ = hooks; }
+    PlayerCharacterHooks* hooks() const { return hooks_; }
+    // The weapon the player's inventory has drawn, or nullptr.
+    KitWeapon* heldWeapon() const;
+
+    void start() override;
+    void update() override;
     static void describe(TypeBuilder<PlayerCharacter>& t);
+
+private:
+    // Whether the held weapon's block stops this hit.
+    bool blocks(const KitWeapon& weapon, const GameObject& attacker, bool melee) const;
+
+    PlayerCharacterHooks* hooks_ = nullptr;
+    mutable WeaponInventory* inventory_ = nullptr;
 };
 
 } // namespace sf

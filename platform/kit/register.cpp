@@ -1,5 +1,6 @@
 #include "platform/kit/register.hpp"
 
+#include "platform/kit/arrow_projectile.hpp"
 #include "platform/kit/camera_rig.hpp"
 #include "platform/kit/look_controller.hpp"
 #include "platform/kit/player_character.hpp"
@@ -16,5 +17,6 @@ void registerKitComponents() {
     r.add<LookController>();
     r.add<CameraRig>();
     r.add<WeaponInventory>();
+    r.add<ArrowProjectile>();
 }
 } // namespace sf
