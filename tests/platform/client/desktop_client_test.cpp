@@ -1,0 +1,121 @@
+// The window's frame loop around a level: losing focus pauses the level once, Esc
+// pauses and resumes, a click on the pause menu resumes, and a screen that stopped the
+// clock (mission complete) is never turned into a pause.
+#include "platform/client/desktop_client.hpp"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "menus/register.hpp"
+#include "platform/client/level_pause.hpp"
+#include "platform/client/register.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/prefs/memory_preference_store.hpp"
+#include "test_components.hpp"
+
+namespace sf {
+namespace {
+
+class DesktopClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        registerMenuComponents();
+        registerClientComponents();
+        engine.provide<PreferenceStore>(&prefs);
+        ClientOptions options;
+        options.width = 320;
+        options.height = 180;
+        options.hidden = true;
+        options.settingsPath.clear();  // defaults, and nothing written
+        client = DesktopClient::open(engine, options);
+        ASSERT_NE(client, nullptr);
+        ASSERT_TRUE(engine.loadSceneFile(test::fixture("pause.json")));
+        engine.activatePendingScene();
+        step();
+        pauseMenu = engine.scene().find("HUD/LevelEnd/PauseMenu");
+        ASSERT_NE(pauseMenu, nullptr);
+        ASSERT_FALSE(pauseMenu->activeSelf());
+    }
+    void TearDown() override {
+        client.reset();
+        engine.unloadScene();
+    }
+    void step() { ASSERT_TRUE(client->frame(1.0f / 60)); }
+    void push(SDL_Event e) { SDL_PushEvent(&e); }
+    void focus(bool gained) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        e.window.windowID = SDL_GetWindowID(client->window().handle());
+        push(e);
+    }
+    void key(SDL_Keycode k, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = k;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        push(e);
+    }
+    void click(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        push(e);
+        e.type = SDL_MOUSEBUTTONUP;
+        push(e);
+    }
+    bool paused() const { return pauseMenu->activeInHierarchy() && engine.time().timeScale == 0; }
+
+    Engine engine{EngineOptions{1, {}, false}};
+    MemoryPreferenceStore prefs;
+    std::unique_ptr<DesktopClient> client;
+    GameObject* pauseMenu = nullptr;
+};
+
+TEST_F(DesktopClientTest, LosingFocusPausesTheLevelOnceAndTheResumeButtonResumes) {
+    focus(false);
+    step();
+    EXPECT_TRUE(paused());
+    focus(false);  // a second loss while paused must not toggle the menu away
+    step();
+    EXPECT_TRUE(paused());
+
+    focus(true);
+    step();
+    click(160, 90);  // the pause menu's Resume, at the screen's centre
+    step();
+    EXPECT_FALSE(pauseMenu->activeInHierarchy());
+    EXPECT_EQ(engine.time().timeScale, 1.0f);
+}
+
+TEST_F(DesktopClientTest, EscapePausesAndResumes) {
+    key(SDLK_ESCAPE, true);
+    step();
+    key(SDLK_ESCAPE, false);
+    step();
+    EXPECT_TRUE(paused());
+    key(SDLK_ESCAPE, true);
+    step();
+    key(SDLK_ESCAPE, false);
+    step();
+    EXPECT_FALSE(pauseMenu->activeInHierarchy());
+    EXPECT_EQ(engine.time().timeScale, 1.0f);
+}
+
+TEST_F(DesktopClientTest, TheCompleteScreenIsNotPausedByFocusLossOrEscape) {
+    engine.time().timeScale = 0;  // the mission state stops the clock when the level ends
+    focus(false);
+    step();
+    key(SDLK_ESCAPE, true);
+    step();
+    EXPECT_FALSE(pauseMenu->activeInHierarchy());
+    EXPECT_EQ(engine.time().timeScale, 0.0f);
+    EXPECT_FALSE(LevelPause::onFocusLost(engine));
+}
+
+} // namespace
+} // namespace sf

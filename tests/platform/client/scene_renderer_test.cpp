@@ -1,0 +1,142 @@
+// The scene as the renderer gets it, and as pixels through a hidden window.
+#include "platform/client/scene_renderer.hpp"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "platform/client/register.hpp"
+#include "platform/core/render_models.hpp"
+#include "platform/render/gl_renderer.hpp"
+#include "platform/window/window.hpp"
+#include "test_components.hpp"
+
+namespace sf {
+namespace {
+
+void loadDrawScene(Engine& engine) {
+    registerClientComponents();
+    ASSERT_TRUE(test::loadDrawScene(engine));
+}
+
+// Filling needs no GL context: the renderer's atlas and ids are plain data until init.
+TEST(SceneRendererFill, TakesTheSceneAsAuthored) {
+    Engine engine;
+    loadDrawScene(engine);
+    GlRenderer gl;
+    SceneRenderer scene(gl);
+    scene.setViewport({320, 180});
+    engine.frame(0.1f);
+    scene.fill(engine);
+    const FrameDescription& f = scene.frame();
+
+    // The shown camera of highest depth, not the hidden one of depth 9.
+    EXPECT_EQ(f.camera.position, glm::vec3(0, 1, 0));
+    EXPECT_NEAR(glm::angle(f.camera.rotation), 0.0f, 1e-5f);
+    EXPECT_EQ(f.camera.clearColor, glm::vec4(0, 0, 0, 1));
+    ASSERT_EQ(f.meshes.size(), 1u);  // the hidden box is left out
+    EXPECT_EQ(f.meshes[0].material.color, glm::vec4(1, 0, 0, 1));
+    EXPECT_NEAR(f.meshes[0].world[3].z, 5.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(f.sun.intensity, 1.0f);
+    EXPECT_GT(f.sun.direction.z, 0.9f);
+    ASSERT_EQ(f.lights.size(), 1u);
+    EXPECT_FLOAT_EQ(f.lights[0].spotAngle, 40.0f);
+    EXPECT_FLOAT_EQ(f.lights[0].range, 8.0f);
+    EXPECT_NEAR(f.lights[0].direction.y, -1.0f, 1e-5f);
+    EXPECT_TRUE(f.fog.enabled);
+    EXPECT_FLOAT_EQ(f.fog.start, 50.0f);
+    EXPECT_EQ(f.particles.size(), 10u);
+
+    int radial = 0, texts = 0;
+    for (const UiElement& e : f.ui) {
+        if (e.kind == UiKind::Text) ++texts;
+        if (e.kind == UiKind::Image && e.image.fill == UiFill::Radial360) {
+            ++radial;
+            EXPECT_FLOAT_EQ(e.image.fillAmount, 0.25f);
+        }
+        EXPECT_NE(e.image.color, glm::vec4(1, 0, 1, 1)) << "the hidden panel is drawn";
+    }
+    EXPECT_EQ(radial, 1);
+    EXPECT_EQ(texts, 1);
+
+    for (int i = 0; i < 7; ++i) engine.frame(0.3f);  // past the particles' two-second life
+    scene.fill(engine);
+    EXPECT_TRUE(scene.frame().particles.empty()) << "a one-shot burst is over after its lifetime";
+}
+
+constexpr int W = 320, H = 180;
+
+class SceneRendererPixels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        window = Window::open({"client test", W, H, false, true, false}).release();
+        ASSERT_NE(window, nullptr);
+        gl = new GlRenderer();
+        ASSERT_TRUE(gl->init());
+    }
+    static void TearDownTestSuite() {
+        delete gl;
+        delete window;
+    }
+    void SetUp() override {
+        ASSERT_NE(gl, nullptr);
+        loadDrawScene(engine);
+        scene = std::make_unique<SceneRenderer>(*gl);
+        scene->setViewport({W, H});
+        engine.addModule(scene.get());
+        engine.frame(1.0f / 60);
+        gl->readPixels(pixels, width, height);
+    }
+    void TearDown() override { engine.removeModule(scene.get()); }
+
+    glm::ivec4 pixel(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+    template <class Pred> int count(glm::ivec4 box, Pred pred) const {
+        int n = 0;
+        for (int y = box.y; y < box.y + box.w; ++y)
+            for (int x = box.x; x < box.x + box.z; ++x) n += pred(pixel(x, y)) ? 1 : 0;
+        return n;
+    }
+
+    static Window* window;
+    static GlRenderer* gl;
+    Engine engine;
+    std::unique_ptr<SceneRenderer> scene;
+    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0;
+};
+Window* SceneRendererPixels::window = nullptr;
+GlRenderer* SceneRendererPixels::gl = nullptr;
+
+TEST_F(SceneRendererPixels, ARedBoxAheadOfTheCameraIsRedAndHiddenThingsDrawNothing) {
+    ASSERT_EQ(width, W);
+    const glm::ivec4 c = pixel(W / 2, H / 2);
+    EXPECT_GT(c.r, 150);
+    EXPECT_LT(c.g, 40);
+    EXPECT_LT(c.b, 40);
+    const auto magenta = [](glm::ivec4 p) { return p.r > 200 && p.b > 200 && p.g < 60; };
+    EXPECT_EQ(count({0, 0, W, H}, magenta), 0);
+}
+
+TEST_F(SceneRendererPixels, ARadialFillCoversItsShareClockwiseFromTwelve) {
+    // Radial: reference 60..540 from the bottom-left, so pixels (10, 90) to (90, 170).
+    const auto blue = [](glm::ivec4 p) { return p.b > 200 && p.r < 60 && p.g < 60; };
+    const int covered = count({10, 90, 80, 80}, blue);
+    EXPECT_NEAR(covered, 0.25 * 80 * 80, 0.03 * 80 * 80);
+    EXPECT_TRUE(blue(pixel(70, 110)));   // the top-right quarter
+    EXPECT_FALSE(blue(pixel(30, 110)));  // top-left, the sweep's last quarter
+    EXPECT_FALSE(blue(pixel(70, 150)));
+}
+
+TEST_F(SceneRendererPixels, ATextDrawsInsideItsRect) {
+    // Label: reference (-900, -300) to (-60, -60) from the top-right: pixels (170, 10) to (310, 50).
+    const auto lit = [](glm::ivec4 p) { return p.r > 128 && p.g > 128 && p.b > 128; };
+    EXPECT_GT(count({170, 10, 140, 40}, lit), 30);
+    EXPECT_EQ(count({170, 52, 140, 20}, lit), 0);
+}
+
+} // namespace
+} // namespace sf

@@ -1,0 +1,66 @@
+// A steady scene is drawn again and again without a heap allocation: the frame
+// description, the UI walk, wrapped texts and the renderer's buffers keep their capacity.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include "platform/client/register.hpp"
+#include "platform/client/scene_renderer.hpp"
+#include "platform/core/render_models.hpp"
+#include "platform/core/ui.hpp"
+#include "platform/render/gl_renderer.hpp"
+#include "platform/window/window.hpp"
+#include "test_components.hpp"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// AddressSanitizer brings its own allocation functions; counting is done in plain builds.
+#ifndef __SANITIZE_ADDRESS__
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    throw std::bad_alloc();
+}
+// These deletes pair with the malloc-based new above; g++ cannot see that and warns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+#endif
+
+namespace sf {
+namespace {
+
+TEST(SteadyRender, DrawingTheSameSceneAgainAllocatesNothing) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "allocation counting needs the plain allocator";
+#endif
+    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto window = Window::open({"steady", 320, 180, false, true, false});
+    ASSERT_NE(window, nullptr);
+    GlRenderer gl;
+    ASSERT_TRUE(gl.init());
+    registerClientComponents();
+    Engine engine;
+    ASSERT_TRUE(test::loadDrawScene(engine));
+    // A text that wraps, so the wrapper's copy is part of the steady frame.
+    engine.scene().find("UI/Label")->getComponent<Text>()->text = "HELLO THERE AND WELCOME";
+    engine.frame(0.05f);
+    SceneRenderer scene(gl);
+    scene.setViewport({320, 180});
+    for (int i = 0; i < 3; ++i) scene.render(engine);  // first frames grow the buffers
+
+    const long before = allocations.load();
+    for (int i = 0; i < 10; ++i) scene.render(engine);
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_GT(scene.frame().particles.size(), 0u);
+    EXPECT_EQ(scene.frame().ui.size(), 2u);  // the radial image and the wrapped label
+}
+
+} // namespace
+} // namespace sf
