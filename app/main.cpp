@@ -154,8 +154,12 @@ std::optional<int> runWindow(const Options& o, int argc, char** argv) {
     co.screenshot = o.screenshot;
     co.screenshotFrame = o.screenshotFrame;
     if (o.statsJson) co.statsOut = &std::cout;
-    auto client = sf::DesktopClient::open(engine, co);
-    if (client == nullptr) return std::nullopt;
+    std::string why;
+    auto client = sf::DesktopClient::open(engine, co, &why);
+    if (client == nullptr) {
+        std::fprintf(stderr, "sablefront: no window (%s); running headless instead\n", why.c_str());
+        return std::nullopt;
+    }
     auto path = sf::resolvePrefsPath(sf::prefsPathFromArgs(argc, argv));
     auto prefs = std::make_unique<sf::SqlitePreferenceStore>(path);
     sf::GameServices services(engine, *prefs, false);
@@ -183,7 +187,6 @@ int main(int argc, char** argv) {
     if (!options->headless) {
 #if HAVE_SF_CLIENT
         if (auto result = runWindow(*options, argc, argv)) return *result;
-        std::fputs("sablefront: no window could be opened (no display?); running headless (use --frames N to stop)\n", stderr);
 #else
         std::fputs("sablefront: this build has no window; running headless (use --frames N to stop)\n", stderr);
 #endif

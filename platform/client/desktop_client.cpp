@@ -9,16 +9,44 @@
 
 namespace sf {
 
-std::unique_ptr<DesktopClient> DesktopClient::open(Engine& engine, const ClientOptions& options) {
-    WindowConfig config;
-    config.width = options.width;
-    config.height = options.height;
-    config.fullscreen = options.fullscreen;
-    config.hidden = options.hidden;
-    auto window = Window::open(config);
-    if (window == nullptr) return nullptr;
+namespace {
+
+// Why there is no screen to show a window on, or empty when there may be one. SDL would
+// otherwise settle for its offscreen driver and play where nobody can see it.
+std::string missingDisplay() {
+    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) return {};  // asked for by name
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr)
+        return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+#endif
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<DesktopClient> DesktopClient::open(Engine& engine, const ClientOptions& options, std::string* why) {
+    std::string reason = missingDisplay();
+    std::unique_ptr<Window> window;
+    if (reason.empty()) {
+        WindowConfig config;
+        config.width = options.width;
+        config.height = options.height;
+        config.fullscreen = options.fullscreen;
+        config.hidden = options.hidden;
+        // The window's own log lines become the one reason given to the caller.
+        ScopedLogCapture quiet;
+        window = Window::open(config);
+        if (window == nullptr) reason = quiet.lines().empty() ? "the window did not open" : quiet.lines().back();
+    }
+    if (window == nullptr) {
+        if (why != nullptr) *why = reason;
+        return nullptr;
+    }
     std::unique_ptr<DesktopClient> client(new DesktopClient(engine, options, std::move(window)));
-    if (!client->renderer_.init()) return nullptr;
+    if (!client->renderer_.init()) {
+        if (why != nullptr) *why = "the renderer could not start";
+        return nullptr;
+    }
     return client;
 }
 

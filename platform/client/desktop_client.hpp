@@ -37,9 +37,10 @@ struct ClientOptions {
 
 class DesktopClient {
 public:
-    // Opens the window and the renderer for `engine`; logs and returns null when no
-    // window or GL context can be had (no display).
-    static std::unique_ptr<DesktopClient> open(Engine& engine, const ClientOptions& options);
+    // Opens the window and the renderer for `engine`; returns null when no window or GL
+    // context can be had (no display), with the reason in `why` when given.
+    static std::unique_ptr<DesktopClient> open(Engine& engine, const ClientOptions& options,
+                                               std::string* why = nullptr);
     ~DesktopClient();
     DesktopClient(const DesktopClient&) = delete;
     DesktopClient& operator=(const DesktopClient&) = delete;

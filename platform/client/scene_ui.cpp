@@ -31,8 +31,9 @@ constexpr glm::vec4 disabledTint{0.55f, 0.55f, 0.55f, 0.6f};
 
 void SceneUi::build(Engine& engine, FrameDescription& frame, glm::vec2 screenSize) {
     frame_ = &frame;
-    layout_.walk(engine, screenSize, *this);
+    // The minimap is part of the HUD's bottom layer: pause and end screens cover it.
     appendMinimap(engine, screenSize);
+    layout_.walk(engine, screenSize, *this);
     appendGuiButtons(engine, screenSize);
     frame_ = nullptr;
 }

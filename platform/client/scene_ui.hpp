@@ -1,7 +1,7 @@
 #pragma once
-// The scene's UI as renderer elements: every canvas tree (images with sprite, colour and
-// fill; texts; buttons tinted when pressed or not interactable), the minimap inset, and
-// this frame's immediate-mode GUI buttons on top.
+// The scene's UI as renderer elements: the minimap inset at the bottom, every canvas tree
+// over it (images with sprite, colour and fill; texts; buttons tinted when pressed or not
+// interactable), and this frame's immediate-mode GUI buttons on top.
 #include <glm/glm.hpp>
 
 #include "platform/client/text_wrapper.hpp"
