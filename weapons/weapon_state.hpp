@@ -123,8 +123,8 @@ struct WeaponState {
     Color muzzleFlashColor{1, 1, 1, 0};
     float firePitch = 0;
     float weapRollAmt = 1;
-    float strafeSmoothed = 0, rollRot = 0, rollNeutralAngle = 0, rollVel = 0, rollBobAmt = 0, initialRollAngle = 0,
-          rollSmoothSpeedAmt = 0;
+    float strafeSmoothed = 0, rollRot = 0, rollNeutralAngle = 0, rollVel = 0;
+    float rollBobAmt = 0, initialRollAngle = 0, rollSmoothSpeedAmt = 0;
     std::uint32_t liquidMask = 0;
     Color shadeColor{0, 0, 0, 0};
     Color smoothedColor{1, 1, 1, 1};
