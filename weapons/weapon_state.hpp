@@ -2,7 +2,11 @@
 // The weapon's runtime state: references found at start-up and on every draw, clocks,
 // state-machine flags, counters and working amounts. A base of WeaponBehavior, so every
 // value is a direct member of the component under its own name. Clocks hold game time,
-// except nextFireTime and lastFireTime, which hold the audio clock's time.
+// except nextFireTime and lastFireTime, which hold the audio clock's time. The animation
+// players are the scene's Animation components, typed as such so that the weapon's clip
+// calls (Play, CrossFade, speed and time of a named clip) need no lookup or cast; the
+// transforms are the objects themselves. The kit roles the kit does not have yet (sights,
+// mount, impact effects, body model, ammo labels) join when it does.
 #include <cstdint>
 #include <vector>
 
