@@ -51,7 +51,7 @@ std::unique_ptr<DesktopClient> DesktopClient::open(Engine& engine, const ClientO
 }
 
 DesktopClient::DesktopClient(Engine& engine, const ClientOptions& options, std::unique_ptr<Window> window)
-    : engine_(engine), options_(options), window_(std::move(window)), router_(engine) {
+    : engine_(engine), options_(options), window_(std::move(window)), router_(engine), navigator_(engine) {
     scene_ = std::make_unique<SceneRenderer>(renderer_);
     devices_ = std::make_unique<DeviceInput>(engine.input(), InputSettings::load(options.settingsPath), options.settingsPath);
     engine_.addModule(scene_.get());
@@ -74,9 +74,20 @@ bool DesktopClient::filter(const SDL_Event& e) {
         if (!e.key.repeat) scene_->setShowStats(!scene_->showStats());
         return false;
     }
+    if (e.type == SDL_KEYDOWN && !playing_) {
+        // Arrow keys walk the menus' buttons; Enter and Space come back as Submit and Jump.
+        const SDL_Keycode k = e.key.keysym.sym;
+        const glm::vec2 dir = k == SDLK_UP ? glm::vec2{0, -1} : k == SDLK_DOWN ? glm::vec2{0, 1}
+                              : k == SDLK_LEFT ? glm::vec2{-1, 0} : k == SDLK_RIGHT ? glm::vec2{1, 0} : glm::vec2{0};
+        if (dir != glm::vec2{0}) {
+            navigator_.move(dir);
+            return false;
+        }
+    }
     const bool pointer = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
                          e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION;
     if (!pointer) return true;
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) navigator_.hide();
     if (router_.handleEvent(e)) return false;
     // Outside play the touch controls are not shown, so their pointers go nowhere; a
     // captured mouse still reaches the devices for look and fire.
@@ -90,6 +101,7 @@ void DesktopClient::resize() {
     devices_->setScreenSize(size, drawable);
     router_.setScreenSize(size, drawable);
     scene_->setViewport(window_->drawableSize());
+    navigator_.setScreenSize(drawable);
     engine_.screenWidth = drawable.x;
     engine_.screenHeight = drawable.y;
 }
@@ -126,8 +138,10 @@ bool DesktopClient::frame(float dt) {
     }
     devices_->endFrame(dt);
     scene_->setTouchControls(&devices_->touch(), playing_ && devices_->touch().visible());
+    scene_->setHighlight(playing_ ? std::nullopt : navigator_.highlight());
     engine_.frame(dt);
     if (engine_.input().pressed(inputs::pause)) LevelPause::onPauseInput(engine_);
+    else if (!playing_) navigator_.update();
     ++frameNumber_;
 
     const long long shotAt = options_.screenshotFrame >= 0 ? options_.screenshotFrame

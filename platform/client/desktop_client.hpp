@@ -5,6 +5,7 @@
 // engine's frame (which draws through the SceneRenderer), take a screenshot or print
 // stats when asked, swap. The mouse is captured for look while a level is played with
 // keys or a pad, and let go when the clock stops (pause, level end) or focus goes.
+// Outside play the arrow keys and the dpad move a selection between buttons.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -16,6 +17,7 @@
 
 #include "platform/client/pointer_router.hpp"
 #include "platform/client/scene_renderer.hpp"
+#include "platform/client/ui_navigator.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/window/device_input.hpp"
 #include "platform/window/window.hpp"
@@ -56,6 +58,7 @@ public:
     SceneRenderer& sceneRenderer() { return *scene_; }
     DeviceInput& devices() { return *devices_; }
     PointerRouter& pointers() { return router_; }
+    UiNavigator& navigator() { return navigator_; }
 
 private:
     DesktopClient(Engine& engine, const ClientOptions& options, std::unique_ptr<Window> window);
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<DeviceInput> devices_;
     PointerRouter router_;
+    UiNavigator navigator_;
     std::vector<WindowEvent> events_;
     long long frameNumber_ = 0;
     bool playing_ = false;   // a level with its clock running, as of the last frame

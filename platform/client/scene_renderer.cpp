@@ -1,5 +1,7 @@
 #include "platform/client/scene_renderer.hpp"
 
+#include <algorithm>
+
 #include "platform/client/environment.hpp"
 #include "platform/client/particle_simulator.hpp"
 #include "platform/core/render_models.hpp"
@@ -50,6 +52,7 @@ void SceneRenderer::fill(Engine& engine) {
         fillParticles(engine);
     }
     ui_.build(engine, frame_, glm::vec2(viewport_));
+    appendHighlight();
     if (touch_ != nullptr && showTouch_) touch_->appendUi(frame_.ui, renderer_.atlas());
     frame_.showStats = showStats_;
 }
@@ -127,6 +130,22 @@ void SceneRenderer::fillLights(Engine& engine) {
         d.intensity = l->intensity;
         d.range = l->range;
         d.spotAngle = l->type == LightType::Spot ? l->spotAngle : 0.0f;
+    }
+}
+
+void SceneRenderer::appendHighlight() {
+    if (!highlight_) return;
+    const glm::vec4 r = *highlight_;
+    const float w = std::max(2.0f, static_cast<float>(viewport_.y) / 240.0f);  // about 4 px at 1080p
+    const glm::vec4 bars[4] = {{r.x - w, r.y - w, r.z + 2 * w, w},
+                               {r.x - w, r.y + r.w, r.z + 2 * w, w},
+                               {r.x - w, r.y, w, r.w},
+                               {r.x + r.z, r.y, w, r.w}};
+    for (const glm::vec4& bar : bars) {
+        UiElement& e = frame_.ui.emplace_back();
+        e.kind = UiKind::Image;
+        e.screenRect = bar;
+        e.image.color = {1.0f, 0.85f, 0.2f, 1.0f};
     }
 }
 

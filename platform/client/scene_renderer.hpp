@@ -4,6 +4,8 @@
 // lights, the scene's Environment fog, particles of playing systems, every canvas, the
 // minimap, the immediate-mode GUI buttons, the touch controls and the stats overlay.
 // The frame description is reused, so steady play allocates nothing.
+#include <optional>
+
 #include <glm/glm.hpp>
 
 #include "platform/client/scene_ui.hpp"
@@ -30,6 +32,8 @@ public:
         showTouch_ = show;
     }
     void setShowStats(bool on) { showStats_ = on; }
+    // An outline around a screen rect (the keyboard and pad selection), or none.
+    void setHighlight(std::optional<glm::vec4> rect) { highlight_ = rect; }
     bool showStats() const { return showStats_; }
 
     // Fills the frame from the scene and draws it (EngineModule).
@@ -44,6 +48,7 @@ private:
     void fillMeshes(Engine& engine);
     void fillLights(Engine& engine);
     void fillParticles(Engine& engine);
+    void appendHighlight();
 
     GlRenderer& renderer_;
     TextureLibrary textures_;
@@ -53,6 +58,7 @@ private:
     const TouchControls* touch_ = nullptr;
     bool showTouch_ = false;
     bool showStats_ = false;
+    std::optional<glm::vec4> highlight_;
     bool hasCamera_ = false;
 };
 
