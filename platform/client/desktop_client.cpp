@@ -89,11 +89,8 @@ bool DesktopClient::filter(const SDL_Event& e) {
     if (!pointer) return true;
     if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) navigator_.hide();
     if (router_.handleEvent(e)) return false;
-    // Outside play the touch controls are not shown, so their pointers go nowhere; a
-    // captured mouse still reaches the devices for look and fire.
-    const bool mouseLook = captured_ && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
-                                         e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEWHEEL);
-    return playing_ || mouseLook;
+    // Outside play the touch controls are not shown, so their pointers go nowhere.
+    return playing_;
 }
 
 void DesktopClient::resize() {
@@ -155,7 +152,11 @@ bool DesktopClient::frame(float dt) {
                            << ",\"drawCalls\":" << s.drawCalls << ",\"triangles\":" << s.triangles << "}\n";
     }
     window_->swap();
+    const bool wasPlaying = playing_;
     playing_ = inPlay();
+    // Leaving play (pause, level end) lets go of every control: the touch pause button's
+    // finger, for one, lifts over a screen that no longer routes it to the controls.
+    if (wasPlaying && !playing_) devices_->releaseAll();
     updateCapture();
     return open;
 }

@@ -69,7 +69,7 @@ TEST_F(PointerRouterTest, AHeldButtonShowsPressedUntilReleaseOrCancel) {
     EXPECT_FALSE(button("UI/Off")->pressed);
 }
 
-TEST_F(PointerRouterTest, SdlMouseEventsScaleToDrawablePixelsAndSkipACapturedMouse) {
+TEST_F(PointerRouterTest, SdlEventsScaleToDrawablePixelsAndACapturedMouseIsSkipped) {
     router.setScreenSize({640, 360}, {1280, 720});  // a high-DPI window
     SDL_Event down{}, up{};
     down.type = SDL_MOUSEBUTTONDOWN;
@@ -85,6 +85,17 @@ TEST_F(PointerRouterTest, SdlMouseEventsScaleToDrawablePixelsAndSkipACapturedMou
     EXPECT_FALSE(router.handleEvent(down));
     EXPECT_FALSE(router.handleEvent(up));
     EXPECT_EQ(counter->count, 1);
+
+    // Fingers come in 0..1 of the drawable and still work while the mouse looks.
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 4;
+    finger.tfinger.x = 0.25f;
+    finger.tfinger.y = 0.75f;
+    EXPECT_TRUE(router.handleEvent(finger));
+    finger.type = SDL_FINGERUP;
+    EXPECT_TRUE(router.handleEvent(finger));
+    EXPECT_EQ(counter->count, 2);
 }
 
 TEST_F(PointerRouterTest, AReleaseClicksTheImmediateModeButtonUnderIt) {
