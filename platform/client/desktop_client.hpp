@@ -53,6 +53,7 @@ public:
     // One frame of `dt` seconds of real time; false when the window asked to close.
     bool frame(float dt);
 
+    // The parts of the client, for tests and tools.
     Window& window() { return *window_; }
     GlRenderer& renderer() { return renderer_; }
     SceneRenderer& sceneRenderer() { return *scene_; }

@@ -25,22 +25,27 @@ public:
 
     // The drawable's size in pixels (the camera's aspect and the UI's canvas follow it).
     void setViewport(glm::ivec2 size) { viewport_ = size; }
+    // The drawable's size last set.
     glm::ivec2 viewport() const { return viewport_; }
     // Touch controls drawn over the UI while `show` holds; null draws none.
     void setTouchControls(const TouchControls* touch, bool show) {
         touch_ = touch;
         showTouch_ = show;
     }
+    // Shows or hides the stats overlay (frame time, draw calls, triangles).
     void setShowStats(bool on) { showStats_ = on; }
+    // Whether the stats overlay shows.
+    bool showStats() const { return showStats_; }
     // An outline around a screen rect (the keyboard and pad selection), or none.
     void setHighlight(std::optional<glm::vec4> rect) { highlight_ = rect; }
-    bool showStats() const { return showStats_; }
 
     // Fills the frame from the scene and draws it (EngineModule).
     void render(Engine& engine) override;
     // Fills the frame from the scene without drawing.
     void fill(Engine& engine);
+    // The frame last filled.
     const FrameDescription& frame() const { return frame_; }
+    // The UI part, for its minimap layout.
     SceneUi& ui() { return ui_; }
 
 private:

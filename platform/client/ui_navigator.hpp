@@ -34,6 +34,7 @@ public:
 
     // The selected button's screen rect while the outline shows.
     std::optional<glm::vec4> highlight();
+    // The selected button while it is shown and interactable, or null.
     Button* selected();
 
 private:
