@@ -11,6 +11,9 @@
 #include "platform/anim/scene/register.hpp"
 #include "platform/anim/scene/scene_animation.hpp"
 #endif
+#if HAVE_SF_CLIENT
+#include "platform/client/register.hpp"
+#endif
 #if HAVE_SF_KIT
 #include "platform/kit/register.hpp"
 #endif
@@ -49,6 +52,9 @@ void registerGameComponents() {
 #endif
 #if HAVE_SF_ANIM_BINDING
     registerAnimationComponents();
+#endif
+#if HAVE_SF_CLIENT
+    registerClientComponents();
 #endif
 #if HAVE_SF_KIT
     registerKitComponents();

@@ -97,6 +97,15 @@ void buttonBase(Canvas& c) {
     c.ring(0.5f, 0.5f, 0.48f, 0.05f);
 }
 
+// A wrapped present whose lid rises by `lift`.
+template <class Canvas>
+void giftBox(Canvas& c, float lift, glm::vec4 paper) {
+    c.rect(0.2f, 0.45f, 0.8f, 0.88f, paper);
+    c.rect(0.15f, 0.32f - lift, 0.85f, 0.45f - lift, paper);
+    c.rect(0.46f, 0.45f, 0.54f, 0.88f);
+    c.rect(0.46f, 0.32f - lift, 0.54f, 0.45f - lift);
+}
+
 } // namespace
 
 void SpriteAtlas::add(std::string name, void (*draw)(Canvas&)) {
@@ -206,6 +215,14 @@ SpriteAtlas::SpriteAtlas() : pixels_(static_cast<std::size_t>(size) * size * 4, 
     });
     add("icons/shield", [](Canvas& c) {
         c.polygon({{0.5f, 0.1f}, {0.85f, 0.22f}, {0.8f, 0.58f}, {0.5f, 0.9f}, {0.2f, 0.58f}, {0.15f, 0.22f}});
+    });
+    // The ads button's four pictures: a gift box that opens over the cycle.
+    add("ui/ads1", [](Canvas& c) { giftBox(c, 0.0f, {0.85f, 0.2f, 0.2f, 1.0f}); });
+    add("ui/ads2", [](Canvas& c) { giftBox(c, 0.06f, {0.2f, 0.55f, 0.9f, 1.0f}); });
+    add("ui/ads3", [](Canvas& c) { giftBox(c, 0.12f, {0.25f, 0.75f, 0.3f, 1.0f}); });
+    add("ui/ads4", [](Canvas& c) {
+        giftBox(c, 0.18f, {0.9f, 0.7f, 0.15f, 1.0f});
+        c.circle(0.5f, 0.2f, 0.08f, {1.0f, 0.95f, 0.5f, 1.0f});
     });
 }
 
