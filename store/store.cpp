@@ -36,7 +36,9 @@ void Store::WeaponPrices() {
     if (currentWeapon < 0 || currentWeapon >= static_cast<int>(rows.size())) return;
     const StoreItem& item = rows[static_cast<size_t>(currentWeapon)];
     weaponPrice = item.price;
-    priceText->text = "$" + std::to_string(item.price);
+    // Appended rather than "$" + ...: g++ 12 misreads that form as an overlapping copy (-Wrestrict).
+    priceText->text = "$";
+    priceText->text += std::to_string(item.price);
     weaponDescription->text = std::string(item.description);
     const bool owned = progress::isOwned(preferences(engine()), item.key, item.ownedValue);
     if (owned) priceText->text = "Bought";
