@@ -1,5 +1,7 @@
 #include "store/store.hpp"
 
+#include <cstdio>
+
 #include <string>
 
 #include "menus/menu_services.hpp"
@@ -36,9 +38,11 @@ void Store::WeaponPrices() {
     if (currentWeapon < 0 || currentWeapon >= static_cast<int>(rows.size())) return;
     const StoreItem& item = rows[static_cast<size_t>(currentWeapon)];
     weaponPrice = item.price;
-    // Appended rather than "$" + ...: g++ 12 misreads that form as an overlapping copy (-Wrestrict).
-    priceText->text = "$";
-    priceText->text += std::to_string(item.price);
+    // Formatted into a fresh string and moved in: g++ 12 misreads "$" + ... as an
+    // overlapping copy (-Wrestrict).
+    char price[16];
+    std::snprintf(price, sizeof price, "$%d", item.price);
+    priceText->text = std::string(price);
     weaponDescription->text = std::string(item.description);
     const bool owned = progress::isOwned(preferences(engine()), item.key, item.ownedValue);
     if (owned) priceText->text = "Bought";
