@@ -1,7 +1,6 @@
 #include "store/store.hpp"
 
 #include <cstdio>
-
 #include <string>
 
 #include "menus/menu_services.hpp"
