@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/core/math.hpp"
-#include "weapons/weapon_types.hpp"
+#include "platform/core/fields.hpp"
 
 namespace sf {
 

@@ -22,6 +22,13 @@ void Codec<Color>::read(Color& v, const json& j, ResolveContext&) {
     v = {c[0], c[1], c[2], c[3]};
 }
 
+void Codec<Ray>::read(Ray& v, const json& j, ResolveContext& ctx) {
+    if (!j.is_object() || !j.contains("origin") || !j.contains("direction"))
+        throw FieldError("expected {\"origin\": [x, y, z], \"direction\": [x, y, z]}");
+    Codec<Vec3>::read(v.origin, j["origin"], ctx);
+    Codec<Vec3>::read(v.direction, j["direction"], ctx);
+}
+
 void Codec<GameObject*>::read(GameObject*& v, const json& j, ResolveContext& ctx) {
     if (j.is_null()) {
         v = nullptr;

@@ -14,6 +14,7 @@
 // bound buttons call operations by name, and instantiating a copy copies them. Supported
 // field types: bool, int, float, double, std::string, Vec2, Vec3, Color, enums (as
 // integers), GameObject*, pointers to components and to assets, and std::vector of those.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -94,6 +95,16 @@ template <> struct Codec<int> {
     }
     static json write(int v) { return v; }
 };
+// Unsigned 32-bit values such as layer masks (one bit per physics layer).
+template <> struct Codec<std::uint32_t> {
+    static void read(std::uint32_t& v, const json& j, ResolveContext&) {
+        if (!j.is_number_integer()) throw FieldError("expected an unsigned integer");
+        auto x = j.get<long long>();
+        if (x < 0 || x > static_cast<long long>(UINT32_MAX)) throw FieldError("unsigned integer out of range");
+        v = static_cast<std::uint32_t>(x);
+    }
+    static json write(std::uint32_t v) { return v; }
+};
 template <class F> struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static void read(F& v, const json& j, ResolveContext&) {
         if (!j.is_number()) throw FieldError("expected a number");
@@ -126,6 +137,21 @@ template <> struct Codec<Vec3> {
 template <> struct Codec<Color> {
     static void read(Color& v, const json& j, ResolveContext&);
     static json write(Color v) { return json::array({v.r, v.g, v.b, v.a}); }
+};
+// Rotations are authored as Euler degrees, like object rotations in scene files.
+template <> struct Codec<Quat> {
+    static void read(Quat& v, const json& j, ResolveContext& ctx) {
+        Vec3 degrees{0};
+        Codec<Vec3>::read(degrees, j, ctx);
+        v = quatFromEuler(degrees);
+    }
+    static json write(Quat v) { return Codec<Vec3>::write(eulerFromQuat(v)); }
+};
+template <> struct Codec<Ray> {
+    static void read(Ray& v, const json& j, ResolveContext& ctx);
+    static json write(const Ray& v) {
+        return {{"origin", Codec<Vec3>::write(v.origin)}, {"direction", Codec<Vec3>::write(v.direction)}};
+    }
 };
 template <> struct Codec<GameObject*> {
     static void read(GameObject*& v, const json& j, ResolveContext& ctx);

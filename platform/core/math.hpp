@@ -22,6 +22,12 @@ inline constexpr Color red{1, 0, 0, 1};
 inline constexpr Color clear{0, 0, 0, 0};
 } // namespace colors
 
+// A half-line: a start point and a direction (not necessarily of unit length).
+struct Ray {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{0, 0, 0};
+};
+
 inline constexpr Vec3 kForward{0, 0, 1};
 inline constexpr Vec3 kRight{1, 0, 0};
 inline constexpr Vec3 kUp{0, 1, 0};
