@@ -108,10 +108,10 @@ template <class F> void Engine::forEachRunning(F&& call) {
 void Engine::runStarts() {
     // Starting can enable more components; keep going until nothing new is startable.
     for (int round = 0; round < 8 && !pendingStart_.empty(); ++round) {
-        std::vector<Component*> batch;
-        batch.swap(pendingStart_);
+        startBatch_.clear();
+        startBatch_.swap(pendingStart_); // both keep their capacity: no allocation per frame
         bool any = false;
-        for (Component* c : batch) {
+        for (Component* c : startBatch_) {
             if (c->started_ || c->destroyPending_) continue;
             if (!c->enabled_ || !c->object_->activeInHierarchy_) {
                 pendingStart_.push_back(c); // starts when it is next enabled

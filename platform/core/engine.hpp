@@ -193,6 +193,7 @@ private:
     std::vector<Component*> components_;     // every live component, in creation order
     std::vector<Component*> snapshot_;       // reused per call pass
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;
     std::vector<std::unique_ptr<SequenceEntry>> sequences_;
     std::vector<SequenceEntry*> sequenceSnapshot_;
     std::vector<GameObject*> destroyQueue_;
