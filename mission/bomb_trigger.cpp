@@ -45,7 +45,7 @@ void BombTrigger::onTriggerExit(Collider& other) {
 }
 
 void BombTrigger::describe(TypeBuilder<BombTrigger>& t) {
-    t.field("bomb_Planted", &BombTrigger::bomb_Planted).hidden("anim", &BombTrigger::anim);
+    t.field("bomb_Planted", &BombTrigger::bomb_Planted).field("anim", &BombTrigger::anim);
 }
 
 } // namespace sf

@@ -14,7 +14,7 @@ public:
     void start() override;
     void onTriggerEnter(Collider& other) override;
     void onTriggerExit(Collider& other) override;
-    static void describe(TypeBuilder<DoorTrigger>& t) { t.hidden("anim", &DoorTrigger::anim); }
+    static void describe(TypeBuilder<DoorTrigger>& t) { t.field("anim", &DoorTrigger::anim); }
 };
 
 } // namespace sf

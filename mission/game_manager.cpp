@@ -109,7 +109,7 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
         .field("isPlanted", &GameManager::isPlanted)
         .field("isCollected", &GameManager::isCollected)
         .field("collectItems", &GameManager::collectItems)
-        .hidden("wb", &GameManager::wb)
+        .field("wb", &GameManager::wb)
         .field("ammonations", &GameManager::ammonations)
         .field("task1Text", &GameManager::task1Text)
         .field("task2Text", &GameManager::task2Text)

@@ -37,7 +37,7 @@ void PickUpCollections::onTriggerExit(Collider& other) {
 }
 
 void PickUpCollections::describe(TypeBuilder<PickUpCollections>& t) {
-    t.hidden("actionAnim", &PickUpCollections::actionAnim);
+    t.field("actionAnim", &PickUpCollections::actionAnim);
 }
 
 } // namespace sf

@@ -20,7 +20,7 @@ void PlayerLineOfSight::CameraFunction() {
 
 void PlayerLineOfSight::describe(TypeBuilder<PlayerLineOfSight>& t) {
     t.field("anObject", &PlayerLineOfSight::anObject)
-        .hidden("anObjCollider", &PlayerLineOfSight::anObjCollider)
+        .field("anObjCollider", &PlayerLineOfSight::anObjCollider)
         .field("cam", &PlayerLineOfSight::cam)
         .field("distance", &PlayerLineOfSight::distance)
         .field("attackingState", &PlayerLineOfSight::attackingState)

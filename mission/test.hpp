@@ -18,7 +18,7 @@ public:
         PlayAnimation();
     }
     static void describe(TypeBuilder<test>& t) {
-        t.hidden("anim", &test::anim).op("PlayAnimation", &test::PlayAnimation);
+        t.field("anim", &test::anim).op("PlayAnimation", &test::PlayAnimation);
     }
 };
 

@@ -14,7 +14,7 @@ public:
     void start() override { mesh = gameObject().getComponent<Renderer>(); }
     void update() override;
     static void describe(TypeBuilder<WaterVer>& t) {
-        t.hidden("mesh", &WaterVer::mesh).field("scrollSpeed", &WaterVer::scrollSpeed);
+        t.field("mesh", &WaterVer::mesh).field("scrollSpeed", &WaterVer::scrollSpeed);
     }
 };
 
