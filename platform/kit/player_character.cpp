@@ -56,8 +56,9 @@ void PlayerCharacter::update() {
     if (hooks_) {
         hitPointsText->text = hooks_->hitPointsLabel(hitPoints);
     } else {
+        // Rounded first so that a value just below zero reads 0, not -0.
         char buffer[48];
-        std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(hitPoints));
+        std::snprintf(buffer, sizeof buffer, "%.0f", std::nearbyint(static_cast<double>(hitPoints)) + 0.0);
         hitPointsText->text = buffer;
     }
 }

@@ -140,6 +140,13 @@ TEST_F(PlayerHit, AnInvulnerablePlayerKeepsItsHitPointsAndTheKitLabelShowsThem) 
     player->ApplyDamage(32.4f, nullptr, false);
     e.frame(1 / 60.f);
     EXPECT_EQ(text->text, "68");
+    // Whole hit points, never a negative zero.
+    const std::pair<float, const char*> labels[] = {{-0.3f, "0"}, {-0.5f, "0"}, {0, "0"}, {-10, "-10"}, {57.6f, "58"}};
+    for (auto [hitPoints, label] : labels) {
+        player->hitPoints = hitPoints;
+        e.frame(1 / 60.f);
+        EXPECT_EQ(text->text, label) << hitPoints;
+    }
 }
 
 } // namespace
