@@ -11,18 +11,7 @@
 #include <new>
 #include <vector>
 
-// Counts heap allocations, to show that steady play allocates nothing.
-namespace {
-std::atomic<long> allocations{0};
-__attribute__((noinline)) void release(void* p) noexcept { std::free(p); }
-} // namespace
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
+#include "tests/support/allocation_counter.hpp"
 
 namespace sf {
 namespace {

@@ -14,24 +14,7 @@
 #include "platform/window/window.hpp"
 #include "test_components.hpp"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// AddressSanitizer brings its own allocation functions; counting is done in plain builds.
-#ifndef __SANITIZE_ADDRESS__
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-// These deletes pair with the malloc-based new above; g++ cannot see that and warns.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#endif
+#include "tests/support/allocation_counter.hpp"
 
 namespace sf {
 namespace {
@@ -55,6 +38,7 @@ TEST(SteadyRender, DrawingTheSameSceneAgainAllocatesNothing) {
     scene.setViewport({320, 180});
     for (int i = 0; i < 3; ++i) scene.render(engine);  // first frames grow the buffers
 
+    ASSERT_TRUE(test::counterCounts());
     const long before = allocations.load();
     for (int i = 0; i < 10; ++i) scene.render(engine);
     EXPECT_EQ(allocations.load() - before, 0);

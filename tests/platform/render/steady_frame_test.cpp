@@ -10,24 +10,7 @@
 #include "platform/render/ui_builder.hpp"
 #include "platform/render/ui_mesher.hpp"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// AddressSanitizer brings its own allocation functions; counting is done in plain builds.
-#ifndef __SANITIZE_ADDRESS__
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-// These deletes pair with the malloc-based new above; g++ cannot see that and warns.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#endif
+#include "tests/support/allocation_counter.hpp"
 
 namespace sf {
 namespace {
@@ -70,6 +53,7 @@ TEST(SteadyFrame, RebuildingTheSameFrameAllocatesNothing) {
         effects.build(frame);
     };
     build();  // the first frame sizes the buffers
+    ASSERT_TRUE(test::counterCounts());
     const long before = allocations.load();
     build();
     build();

@@ -12,22 +12,13 @@
 #include "platform/core/animator.hpp"
 #include "platform/core/engine.hpp"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.hpp"
 
 namespace sf {
 namespace {
 
 TEST(SceneAnimationSteadyPlay, AnimateAllocatesNothing) {
+    if (!test::countingAllocations) GTEST_SKIP() << "allocation counting needs the plain allocator";
     registerAnimationComponents();
     Engine engine;
     SceneAnimation animation{engine};
@@ -45,6 +36,7 @@ TEST(SceneAnimationSteadyPlay, AnimateAllocatesNothing) {
         door->setBool("Open", on);
         door->setBool("Close", !on);
         use->setBool("Action", on);
+        ASSERT_TRUE(test::counterCounts());
         const long before = allocations.load();
         animation.animate(engine);
         during += allocations.load() - before;

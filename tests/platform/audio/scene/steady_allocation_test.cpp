@@ -8,22 +8,13 @@
 
 #include "platform/audio/scene/scene_audio.hpp"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.hpp"
 
 namespace sf {
 namespace {
 
 TEST(SceneAudioSteadyPlay, PlayingAndFrameEndAllocateNothing) {
+    if (!test::countingAllocations) GTEST_SKIP() << "allocation counting needs the plain allocator";
     Engine engine;
     auto dc = std::make_unique<AudioClip>();
     dc->name = "test/dc";
@@ -39,6 +30,7 @@ TEST(SceneAudioSteadyPlay, PlayingAndFrameEndAllocateNothing) {
     engine.frame(1.0f / 60);
     long during = 0;
     for (int i = 0; i < 240; ++i) {
+        ASSERT_TRUE(test::counterCounts());
         const long before = allocations.load();
         if (i % 20 == 0) source->play();
         if (i % 7 == 0) source->playOneShot(source->clip, 0.5f);
