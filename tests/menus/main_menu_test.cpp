@@ -1,6 +1,5 @@
 // The menu scene as the player meets it: coins, level locks, the chapter browser, level
 // choice and loading, panels and sound.
-#include "menus/levels_lock_manager.hpp"
 #include "menus/main_manager.hpp"
 #include "platform/core/animator.hpp"
 #include "platform/core/log.hpp"
@@ -210,7 +209,7 @@ TEST_F(MainMenu, DeleteForgetsLevelsOnlyAndShowsOnTheNextStart) {
     prefs.setInt("cash", 120);
     prefs.setInt("weaponSelect2", 2);
     openMenu();
-    component<LevelsLockManager>(kSelection).Delete();
+    click(kSelection + "/ResetProgress");
     EXPECT_FALSE(prefs.hasKey("levelReached1"));
     EXPECT_FALSE(prefs.hasKey("levelReached2"));
     EXPECT_FALSE(prefs.hasKey("levelReached3"));

@@ -137,7 +137,7 @@ TEST_F(StoreScreen, StepsStopAtTheEndsWithoutASound) {
 TEST_F(StoreScreen, AddCoinsAddsToTheStoredBalanceAndStopsAtTheLimit) {
     openStore(50);
     EXPECT_EQ(shown("Coins/CashText"), "50");
-    store().AddCoins();
+    click("Store/AddCoins");
     EXPECT_EQ(pref("cash"), 10050);
     frames();
     EXPECT_EQ(shown("Coins/CashText"), "10050");
@@ -145,7 +145,7 @@ TEST_F(StoreScreen, AddCoinsAddsToTheStoredBalanceAndStopsAtTheLimit) {
     EXPECT_EQ(pref("cash"), 9950);
 
     prefs.setInt("cash", INT_MAX - 5);
-    store().AddCoins();
+    click("Store/AddCoins");
     EXPECT_EQ(pref("cash"), INT_MAX);
     EXPECT_EQ(Store::cash, INT_MAX);
 }
@@ -161,7 +161,7 @@ TEST_F(StoreScreen, DeleteKeysResetsCoinsAndItemsOnly) {
     for (auto [key, value] : kept) prefs.setInt(key, value);
     openStore(700);
     EXPECT_EQ(price(), "Bought");
-    store().DeleteKeys();
+    click("Store/Reset");
     for (const char* item : items) EXPECT_FALSE(prefs.hasKey(item)) << item;
     EXPECT_FALSE(prefs.hasKey("cash"));
     for (auto [key, value] : kept) EXPECT_EQ(pref(key), value) << key;
