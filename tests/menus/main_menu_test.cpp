@@ -173,6 +173,22 @@ TEST_F(MainMenu, PanelTogglesClickAndReturnToWhereTheyWere) {
     }
 }
 
+TEST_F(MainMenu, OnlySceneAndPanelButtonsPlayTheClick) {
+    const std::pair<std::string, bool> buttons[] = {
+        {"Menu/StoreButton", true},    {"Menu/InAppButton", true}, {"Menu/PlayButton", false},
+        {levelButton(1, 0), false},    {"Menu/SoundOn", false},    {"Menu/RateButton", false},
+        {"Menu/ExitButton", false},
+    };
+    for (const auto& [button, clicks] : buttons) {
+        SCOPED_TRACE(button);
+        openMenu();
+        const int before = component<AudioSource>("Menu").oneShotCount;
+        click(button);
+        EXPECT_EQ(component<AudioSource>("Menu").oneShotCount, before + (clicks ? 1 : 0));
+        frames(5); // a load the button started is over before the menu opens again
+    }
+}
+
 TEST_F(MainMenu, SoundButtonStoresTheSettingAndTheWidgetMakesItHeard) {
     openMenu();
     click("Menu/SoundOn");
