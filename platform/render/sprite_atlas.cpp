@@ -227,61 +227,65 @@ SpriteAtlas::SpriteAtlas() : pixels_(static_cast<std::size_t>(size) * size * 4, 
 }
 
 void SpriteAtlas::addWeaponIcons() {
-    // Side-on silhouettes, muzzle to the right, one per weapon index 0..9.
-    add("icons/weapon0", [](Canvas& c) {  // pistol
-        c.rect(0.2f, 0.35f, 0.8f, 0.48f);
-        c.polygon({{0.22f, 0.48f}, {0.38f, 0.48f}, {0.34f, 0.75f}, {0.18f, 0.75f}});
+    // Side-on silhouettes, muzzle to the right, one per weapon icon index 0..9, in the
+    // order the game's weapons use them: shotgun, submachine gun, assault rifle, carbine,
+    // sniper rifle, bow, katana, shield and two grenades.
+    add("icons/weapon0", [](Canvas& c) {  // shotgun
+        c.polygon({{0.05f, 0.44f}, {0.3f, 0.4f}, {0.3f, 0.5f}, {0.08f, 0.58f}});
+        c.rect(0.3f, 0.4f, 0.95f, 0.46f);
+        c.rect(0.5f, 0.47f, 0.75f, 0.53f);
     });
-    add("icons/weapon1", [](Canvas& c) {  // revolver
-        c.rect(0.4f, 0.38f, 0.88f, 0.46f);
-        c.circle(0.38f, 0.46f, 0.1f);
-        c.polygon({{0.22f, 0.45f}, {0.34f, 0.45f}, {0.28f, 0.75f}, {0.14f, 0.72f}});
-    });
-    add("icons/weapon2", [](Canvas& c) {  // submachine gun
+    add("icons/weapon1", [](Canvas& c) {  // submachine gun
         c.rect(0.15f, 0.38f, 0.75f, 0.5f);
         c.rect(0.75f, 0.41f, 0.9f, 0.46f);
         c.rect(0.42f, 0.5f, 0.5f, 0.75f);
         c.rect(0.25f, 0.5f, 0.32f, 0.68f);
     });
-    add("icons/weapon3", [](Canvas& c) {  // assault rifle
+    add("icons/weapon2", [](Canvas& c) {  // assault rifle, curved magazine
         c.rect(0.08f, 0.4f, 0.3f, 0.52f);
         c.rect(0.3f, 0.38f, 0.7f, 0.5f);
         c.rect(0.7f, 0.42f, 0.95f, 0.46f);
         c.polygon({{0.45f, 0.5f}, {0.55f, 0.5f}, {0.6f, 0.72f}, {0.5f, 0.74f}});
         c.rect(0.32f, 0.5f, 0.38f, 0.66f);
     });
-    add("icons/weapon4", [](Canvas& c) {  // shotgun
-        c.polygon({{0.05f, 0.44f}, {0.3f, 0.4f}, {0.3f, 0.5f}, {0.08f, 0.58f}});
-        c.rect(0.3f, 0.4f, 0.95f, 0.46f);
-        c.rect(0.5f, 0.47f, 0.75f, 0.53f);
+    add("icons/weapon3", [](Canvas& c) {  // carbine, straight magazine and a sight on top
+        c.rect(0.06f, 0.42f, 0.14f, 0.56f);
+        c.rect(0.14f, 0.44f, 0.3f, 0.48f);
+        c.rect(0.3f, 0.38f, 0.68f, 0.5f);
+        c.rect(0.68f, 0.42f, 0.94f, 0.46f);
+        c.rect(0.44f, 0.5f, 0.52f, 0.72f);
+        c.rect(0.34f, 0.32f, 0.5f, 0.38f);
     });
-    add("icons/weapon5", [](Canvas& c) {  // sniper rifle
+    add("icons/weapon4", [](Canvas& c) {  // sniper rifle
         c.polygon({{0.04f, 0.44f}, {0.3f, 0.42f}, {0.3f, 0.52f}, {0.06f, 0.6f}});
         c.rect(0.3f, 0.42f, 0.97f, 0.47f);
         c.rect(0.36f, 0.3f, 0.62f, 0.37f);
         c.rect(0.46f, 0.37f, 0.5f, 0.42f);
     });
-    add("icons/weapon6", [](Canvas& c) {  // machine gun
-        c.rect(0.08f, 0.38f, 0.7f, 0.52f);
-        c.rect(0.7f, 0.42f, 0.96f, 0.47f);
-        c.rect(0.38f, 0.52f, 0.56f, 0.68f);
-        c.line(0.78f, 0.47f, 0.72f, 0.7f, 0.03f);
-        c.line(0.78f, 0.47f, 0.86f, 0.7f, 0.03f);
+    add("icons/weapon5", [](Canvas& c) {  // bow, drawn upright
+        c.ring(0.22f, 0.5f, 0.4f, 0.05f);
+        c.erase([](float u, float) { return u < 0.3f; });
+        c.line(0.3f, 0.16f, 0.3f, 0.84f, 0.02f);
+        c.line(0.3f, 0.5f, 0.9f, 0.5f, 0.025f);
     });
-    add("icons/weapon7", [](Canvas& c) {  // knife
-        c.rect(0.12f, 0.45f, 0.38f, 0.55f);
-        c.rect(0.38f, 0.4f, 0.42f, 0.6f);
-        c.polygon({{0.42f, 0.45f}, {0.82f, 0.45f}, {0.92f, 0.5f}, {0.42f, 0.55f}});
+    add("icons/weapon6", [](Canvas& c) {  // katana
+        c.line(0.12f, 0.62f, 0.3f, 0.56f, 0.07f);
+        c.line(0.3f, 0.48f, 0.32f, 0.66f, 0.05f);
+        c.polygon({{0.33f, 0.53f}, {0.8f, 0.4f}, {0.94f, 0.33f}, {0.82f, 0.44f}, {0.34f, 0.58f}});
     });
-    add("icons/weapon8", [](Canvas& c) {  // axe
-        c.line(0.15f, 0.8f, 0.62f, 0.25f, 0.07f);
-        c.polygon({{0.55f, 0.2f}, {0.82f, 0.12f}, {0.88f, 0.45f}, {0.62f, 0.36f}});
+    add("icons/weapon7", [](Canvas& c) {  // shield
+        c.polygon({{0.5f, 0.1f}, {0.85f, 0.22f}, {0.8f, 0.58f}, {0.5f, 0.9f}, {0.2f, 0.58f}, {0.15f, 0.22f}});
+        c.erase([](float u, float v) { return std::hypot(u - 0.5f, v - 0.45f) < 0.08f; });
     });
-    add("icons/weapon9", [](Canvas& c) {  // grenade
+    add("icons/weapon8", [](Canvas& c) {  // grenade
         c.circle(0.5f, 0.58f, 0.26f);
         c.rect(0.42f, 0.22f, 0.58f, 0.34f);
         c.line(0.58f, 0.26f, 0.74f, 0.2f, 0.04f);
         c.ring(0.76f, 0.28f, 0.07f, 0.025f);
+    });
+    add("icons/weapon9", [](Canvas& c) {  // stick grenade
+        c.line(0.2f, 0.75f, 0.55f, 0.4f, 0.08f);
+        c.circle(0.64f, 0.31f, 0.17f);
     });
 }
 
