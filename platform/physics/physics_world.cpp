@@ -90,43 +90,33 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
 
 std::uint32_t PhysicsWorld::collisionMask(int layer) const { return state_->mask(clampLayer(layer)); }
 
+std::unique_ptr<ColliderRecord> PhysicsWorld::newRecord(const ColliderDesc& desc) const {
+    auto r = std::make_unique<ColliderRecord>();
+    r->id = ColliderId{static_cast<std::uint32_t>(state_->records.size())};
+    r->shape = OwnedShape::build(desc.shape);
+    r->centerOffset = btTransform(btQuaternion::getIdentity(), toBt(desc.center));
+    r->layer = clampLayer(desc.layer);
+    r->trigger = desc.trigger;
+    r->enabled = desc.enabled;
+    r->friction = desc.friction;
+    r->restitution = desc.restitution;
+    r->user = desc.user;
+    return r;
+}
+
 ColliderId PhysicsWorld::addCollider(const ColliderDesc& desc) {
     PhysicsWorldState& s = *state_;
-    auto record = std::make_unique<ColliderRecord>();
+    auto record = newRecord(desc);
     ColliderRecord& r = *record;
-    r.id = ColliderId{static_cast<std::uint32_t>(s.records.size())};
-    r.shape = OwnedShape::build(desc.shape);
-    r.centerOffset = btTransform(btQuaternion::getIdentity(), toBt(desc.center));
-    r.layer = clampLayer(desc.layer);
-    r.trigger = desc.trigger;
-    r.enabled = desc.enabled;
-    r.friction = desc.friction;
-    r.restitution = desc.restitution;
-    r.user = desc.user;
     s.buildObject(r, s.shapeTransform(r, desc.pose));
-    s.records.push_back(std::move(record));
-    if (r.trigger) {
-        s.triggers.push_back(r.id);
-    }
-    if (r.enabled) {
-        s.addToWorld(r);
-    }
+    s.enlist(std::move(record));
     return r.id;
 }
 
 BodyId PhysicsWorld::addBody(const ColliderDesc& collider, const BodyDesc& desc) {
     PhysicsWorldState& s = *state_;
-    auto record = std::make_unique<ColliderRecord>();
+    auto record = newRecord(collider);
     ColliderRecord& r = *record;
-    r.id = ColliderId{static_cast<std::uint32_t>(s.records.size())};
-    r.shape = OwnedShape::build(collider.shape);
-    r.centerOffset = btTransform(btQuaternion::getIdentity(), toBt(collider.center));
-    r.layer = clampLayer(collider.layer);
-    r.trigger = collider.trigger;
-    r.enabled = collider.enabled;
-    r.friction = collider.friction;
-    r.restitution = collider.restitution;
-    r.user = collider.user;
     r.body = std::make_unique<BodyState>();
     BodyState& b = *r.body;
     b.mass = desc.mass;
@@ -153,14 +143,8 @@ BodyId PhysicsWorld::addBody(const ColliderDesc& collider, const BodyDesc& desc)
         rb->setCcdMotionThreshold(radius * 0.5f);
         rb->setCcdSweptSphereRadius(radius * 0.4f);
     }
-    s.records.push_back(std::move(record));
     s.bodies.push_back(r.id);
-    if (r.trigger) {
-        s.triggers.push_back(r.id);
-    }
-    if (r.enabled) {
-        s.addToWorld(r);
-    }
+    s.enlist(std::move(record));
     return BodyId{r.id.value};
 }
 

@@ -17,6 +17,7 @@ class btCollisionObject;
 namespace sf {
 
 class PhysicsWorldState;
+struct ColliderRecord;
 
 class PhysicsWorld {
 public:
@@ -134,6 +135,8 @@ public:
                      float distance, WorldHit& hit) const;
 
 private:
+    // A record for a new collision object, not yet in the world.
+    std::unique_ptr<ColliderRecord> newRecord(const ColliderDesc& desc) const;
     std::unique_ptr<PhysicsWorldState> state_;
 };
 

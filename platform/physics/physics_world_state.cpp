@@ -152,4 +152,11 @@ btTransform PhysicsWorldState::shapeTransform(const ColliderRecord& r, const Pos
     return btTransform(toBt(glm::normalize(pose.rotation)), toBt(pose.position)) * r.centerOffset;
 }
 
+void PhysicsWorldState::enlist(std::unique_ptr<ColliderRecord> record) {
+    ColliderRecord& r = *record;
+    records.push_back(std::move(record));
+    if (r.trigger) triggers.push_back(r.id);
+    if (r.enabled) addToWorld(r);
+}
+
 } // namespace sf

@@ -76,6 +76,8 @@ public:
     }
 
     void addToWorld(ColliderRecord& r);
+    // Takes a built record: lists it (and as a trigger) and adds it to the world when enabled.
+    void enlist(std::unique_ptr<ColliderRecord> record);
     void removeFromWorld(ColliderRecord& r);
     // Builds the Bullet object that matches the record's kind (static, trigger, body).
     void buildObject(ColliderRecord& r, const btTransform& shapeTransform);
