@@ -17,7 +17,8 @@ std::unique_ptr<Asset> loadPrefab(AssetDatabase& db, std::string_view name) {
     if (name.substr(0, 8) != "prefabs/") return nullptr;
     std::string file = std::string(name) + ".json";
     std::string path = db.contentPath(file);
-    if (!std::filesystem::exists(path)) return nullptr;
+    std::error_code ec; // a name too long for the file system is simply not there
+    if (!std::filesystem::exists(path, ec)) return nullptr;
     auto p = std::make_unique<Prefab>();
     p->spec = readJsonFile(path);
     p->file = file;
@@ -28,7 +29,8 @@ std::unique_ptr<Asset> loadPrefab(AssetDatabase& db, std::string_view name) {
 std::unique_ptr<Asset> loadMaterial(AssetDatabase& db, std::string_view name) {
     if (name.substr(0, 10) != "materials/") return nullptr;
     std::string path = db.contentPath(std::string(name) + ".json");
-    if (!std::filesystem::exists(path)) return nullptr;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return nullptr;
     json j = readJsonFile(path);
     auto m = std::make_unique<Material>();
     try {

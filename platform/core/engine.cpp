@@ -82,9 +82,15 @@ void Engine::advanceClocks(float dt) {
 void Engine::runPhysicsSteps() {
     const double frameTime = time_.time;
     const float frameDelta = time_.deltaTime;
-    // The steps catch up with game time; a frame's delta is already cut to
-    // maximumDeltaTime, which bounds how many steps one frame can run.
-    while (time_.fixedTime + time_.fixedDeltaTime <= frameTime + 1e-9) {
+    // The steps catch up with game time. A frame runs at most the steps of one
+    // unscaled long frame (maximumDeltaTime); a time scale that asks for more drops
+    // the rest, so no scale, however large, can stall a frame.
+    const int maxSteps = std::max(1, static_cast<int>(std::ceil(time_.maximumDeltaTime / time_.fixedDeltaTime)));
+    for (int steps = 0; time_.fixedTime + time_.fixedDeltaTime <= frameTime + 1e-9; ++steps) {
+        if (steps == maxSteps) {
+            time_.fixedTime = frameTime;
+            break;
+        }
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;
         time_.time = time_.fixedTime;
@@ -490,7 +496,7 @@ std::string Engine::sceneFile(int buildIndex) {
 std::unique_ptr<Scene> Engine::buildScene(const std::string& file, int buildIndex) {
     std::string path = file.empty() || file[0] == '/' ? file : assets_.contentPath(file);
     json spec = readJsonFile(path);
-    auto scene = std::make_unique<Scene>(*this, spec.value("name", file), file, buildIndex);
+    auto scene = std::make_unique<Scene>(*this, sceneNameOf(spec, file), file, buildIndex);
     SceneBuilder builder(*scene, assets_, file);
     builder.prepare(spec);
     builder.buildSome(SIZE_MAX);
@@ -542,7 +548,7 @@ void Engine::stepAsyncLoad() {
         case 0: {
             std::string path = l.file[0] == '/' ? l.file : assets_.contentPath(l.file);
             l.spec = readJsonFile(path);
-            l.scene = std::make_unique<Scene>(*this, l.spec.value("name", l.file), l.file, l.buildIndex);
+            l.scene = std::make_unique<Scene>(*this, sceneNameOf(l.spec, l.file), l.file, l.buildIndex);
             l.builder = std::make_unique<SceneBuilder>(*l.scene, assets_, l.file);
             l.builder->prepare(l.spec);
             l.op->progress = 0.1f;

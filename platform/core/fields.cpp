@@ -1,5 +1,8 @@
 #include "platform/core/fields.hpp"
 
+#include <cmath>
+#include <limits>
+
 namespace sf {
 
 namespace {
@@ -9,7 +12,10 @@ void readFloats(float* out, size_t n, size_t required, const json& j) {
                          (required == n ? "" : " to " + std::to_string(n)) + " numbers");
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) throw FieldError("expected numbers in the list");
-        out[i] = j[i].get<float>();
+        const double x = j[i].get<double>();
+        if (!(std::abs(x) <= static_cast<double>(std::numeric_limits<float>::max())))
+            throw FieldError("number out of range in the list");
+        out[i] = static_cast<float>(x);
     }
 }
 } // namespace

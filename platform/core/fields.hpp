@@ -14,7 +14,9 @@
 // bound buttons call operations by name, and instantiating a copy copies them. Supported
 // field types: bool, int, float, double, std::string, Vec2, Vec3, Color, enums (as
 // integers), GameObject*, pointers to components and to assets, and std::vector of those.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -89,6 +91,7 @@ template <> struct Codec<bool> {
 template <> struct Codec<int> {
     static void read(int& v, const json& j, ResolveContext&) {
         if (!j.is_number_integer()) throw FieldError("expected an integer");
+        if (j.is_number_unsigned() && j.get<unsigned long long>() > INT32_MAX) throw FieldError("integer out of range");
         auto x = j.get<long long>();
         if (x < INT32_MIN || x > INT32_MAX) throw FieldError("integer out of range");
         v = static_cast<int>(x);
@@ -99,6 +102,8 @@ template <> struct Codec<int> {
 template <> struct Codec<std::uint32_t> {
     static void read(std::uint32_t& v, const json& j, ResolveContext&) {
         if (!j.is_number_integer()) throw FieldError("expected an unsigned integer");
+        if (j.is_number_unsigned() && j.get<unsigned long long>() > UINT32_MAX)
+            throw FieldError("unsigned integer out of range");
         auto x = j.get<long long>();
         if (x < 0 || x > static_cast<long long>(UINT32_MAX)) throw FieldError("unsigned integer out of range");
         v = static_cast<std::uint32_t>(x);
@@ -108,7 +113,9 @@ template <> struct Codec<std::uint32_t> {
 template <class F> struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static void read(F& v, const json& j, ResolveContext&) {
         if (!j.is_number()) throw FieldError("expected a number");
-        v = j.get<F>();
+        const double x = j.get<double>();
+        if (!(std::abs(x) <= static_cast<double>(std::numeric_limits<F>::max()))) throw FieldError("number out of range");
+        v = static_cast<F>(x);
     }
     static json write(F v) { return v; }
 };

@@ -1,5 +1,6 @@
 #include "platform/core/scene_builder.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -10,16 +11,56 @@ namespace sf {
 
 using nlohmann::json;
 
+namespace {
+// How deeply lists and objects nest in the text, counted outside strings; stops
+// counting once past `limit`.
+int nestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) break;
+        } else if (c == ']' || c == '}') --depth;
+    }
+    return deepest;
+}
+} // namespace
+
+json parseJsonText(std::string_view text, const std::string& source) {
+    // Copying, printing and walking a document recurse once per level; a file nested
+    // deeper than any content needs is refused before it is parsed.
+    if (nestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth)
+        throw SceneError(source + ": nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw SceneError(source + ": not valid JSON: " + e.what());
+    } catch (const json::exception& e) { // a number too large for a double, such as 1e400
+        throw SceneError(source + ": not valid JSON: " + e.what());
+    }
+}
+
 json readJsonFile(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw SceneError(path + ": cannot open the file");
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        return json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        throw SceneError(path + ": not valid JSON: " + e.what());
-    }
+    return parseJsonText(ss.str(), path);
+}
+
+std::string sceneNameOf(const json& sceneJson, const std::string& file) {
+    if (!sceneJson.is_object()) throw SceneError(file + ": a scene file must be a JSON object");
+    if (!sceneJson.contains("name")) return file;
+    if (!sceneJson["name"].is_string()) throw SceneError(file + ": \"name\" must be a string");
+    return sceneJson["name"].get<std::string>();
 }
 
 struct SceneBuilder::Entry {
@@ -48,12 +89,14 @@ void SceneBuilder::fail(const std::string& objectPath, const std::string& what) 
 void SceneBuilder::prepare(const json& sceneJson) {
     if (!sceneJson.is_object() || !sceneJson.contains("objects") || !sceneJson["objects"].is_array())
         throw SceneError(file_ + ": a scene file needs an \"objects\" list");
-    for (const auto& o : sceneJson["objects"]) flatten(o, -1, -1, "");
+    for (const auto& o : sceneJson["objects"]) flatten(o, -1, -1, "", 0);
 }
 
 void SceneBuilder::prepareTree(const json& objectJson, GameObject* parent) {
     externalParent_ = parent;
-    flatten(objectJson, -1, -1, parent ? parent->path() + "/" : "");
+    int depth = 0;
+    for (GameObject* p = parent; p; p = p->parent()) ++depth;
+    flatten(objectJson, -1, -1, parent ? parent->path() + "/" : "", depth);
 }
 
 namespace {
@@ -68,18 +111,30 @@ std::string nameOf(const json& spec, const json* overrides) {
 }
 } // namespace
 
-void SceneBuilder::flatten(const json& spec, int parent, int scope, std::string parentPath) {
+void SceneBuilder::flatten(const json& spec, int parent, int scope, std::string parentPath, int depth) {
     if (!spec.is_object()) throw SceneError(file_ + ": below '" + parentPath + "': an object must be a JSON object");
+    if (depth > kMaxObjectDepth)
+        fail(parentPath + nameOf(spec, nullptr),
+             "objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
     auto e = std::make_unique<Entry>();
     e->parent = parent;
     e->scope = scope;
+    bool expandsPrefab = false;
     if (spec.contains("prefab")) {
         if (!spec["prefab"].is_string()) fail(parentPath + "?", "\"prefab\" must be an asset name");
         auto name = spec["prefab"].get<std::string>();
+        if (std::find(prefabChain_.begin(), prefabChain_.end(), name) != prefabChain_.end()) {
+            std::string chain;
+            for (const auto& p : prefabChain_) chain += p + " -> ";
+            fail(parentPath + nameOf(spec, nullptr), "prefab '" + name + "' includes itself (" + chain + name + ")");
+        }
         auto* prefab = assets_.find<Prefab>(name);
         if (!prefab) fail(parentPath + nameOf(spec, nullptr), "no prefab named '" + name + "'");
+        if (!prefab->spec.is_object()) fail(parentPath + nameOf(spec, nullptr), "prefab '" + name + "' must be a JSON object");
         e->spec = &prefab->spec;
         e->overrides = &spec;
+        prefabChain_.push_back(name);
+        expandsPrefab = true;
     } else {
         e->spec = &spec;
     }
@@ -97,12 +152,14 @@ void SceneBuilder::flatten(const json& spec, int parent, int scope, std::string 
     if (spec0->contains("children")) {
         const json& children = (*spec0)["children"];
         if (!children.is_array()) fail(path, "\"children\" must be a list");
-        for (const auto& c : children) flatten(c, self, childScope, path + "/");
+        for (const auto& c : children) flatten(c, self, childScope, path + "/", depth + 1);
     }
+    // The instance's own children belong to the file that places the prefab.
+    if (expandsPrefab) prefabChain_.pop_back();
     if (entries_[self]->overrides && entries_[self]->overrides->contains("children")) {
         const json& children = (*entries_[self]->overrides)["children"];
         if (!children.is_array()) fail(path, "\"children\" must be a list");
-        for (const auto& c : children) flatten(c, self, scope, path + "/");
+        for (const auto& c : children) flatten(c, self, scope, path + "/", depth + 1);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -40,8 +41,19 @@ public:
     std::string file;
 };
 
+// Deepest nesting of lists and objects a content file may have.
+inline constexpr int kMaxJsonDepth = 256;
+// Deepest chain of objects a scene may build, counting through prefab instances.
+inline constexpr int kMaxObjectDepth = 100;
+
+// Parses JSON text; throws SceneError naming `source` (bad syntax, a number out of
+// range, nesting deeper than kMaxJsonDepth).
+nlohmann::json parseJsonText(std::string_view text, const std::string& source);
 // Reads and parses a JSON file; throws SceneError naming the file.
 nlohmann::json readJsonFile(const std::string& path);
+// The scene's "name", or `file` when it has none; throws SceneError when the file is
+// not a JSON object or its name is not a string.
+std::string sceneNameOf(const nlohmann::json& sceneJson, const std::string& file);
 
 class SceneBuilder {
 public:
@@ -65,7 +77,7 @@ public:
 private:
     struct Entry;
     struct Assignment;
-    void flatten(const nlohmann::json& spec, int parent, int scope, std::string path);
+    void flatten(const nlohmann::json& spec, int parent, int scope, std::string path, int depth);
     void buildEntry(size_t index);
     [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const;
 
@@ -75,6 +87,7 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<Assignment> assignments_;
     GameObject* externalParent_ = nullptr;
+    std::vector<std::string> prefabChain_; // prefabs being expanded, outermost first
     size_t built_ = 0;
 };
 

@@ -1,8 +1,11 @@
 #include "platform/window/input_settings.hpp"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -35,34 +38,75 @@ std::string InputSettings::defaultPath() {
     return (base / "sablefront" / "settings.json").string();
 }
 
-InputSettings InputSettings::load(const std::string& path) {
+namespace {
+// A look speed read from the file: a finite number that fits a float, else the default.
+void readSpeed(const nlohmann::json& j, const char* field, float& out, const std::string& source) {
+    if (!j.contains(field)) return;
+    const nlohmann::json& v = j[field];
+    if (!v.is_number() || !std::isfinite(v.get<double>()) ||
+        std::abs(v.get<double>()) > std::numeric_limits<float>::max()) {
+        log("settings: " + source + ": \"" + field + "\" must be a number, using the default");
+        return;
+    }
+    out = v.get<float>();
+}
+} // namespace
+
+InputSettings InputSettings::parse(std::string_view text, const std::string& source) {
     InputSettings s = defaults();
-    std::ifstream in(path);
-    if (!in) {
-        log("settings: no file at " + path + ", using defaults");
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        log("settings: " + source + " is malformed (" + e.what() + "), using defaults");
         return s;
     }
-    try {
-        const nlohmann::json j = nlohmann::json::parse(in);
-        s.mouseSensitivity = j.value("mouseSensitivity", s.mouseSensitivity);
-        s.touchSensitivity = j.value("touchSensitivity", s.touchSensitivity);
-        s.gamepadLookSpeed = j.value("gamepadLookSpeed", s.gamepadLookSpeed);
-        s.invertY = j.value("invertY", s.invertY);
-        if (j.contains("keys")) {
-            for (const auto& [action, key] : j.at("keys").items()) s.keys[action] = key.get<std::string>();
+    if (!j.is_object()) {
+        log("settings: " + source + " is not a JSON object, using defaults");
+        return s;
+    }
+    // Each field falls back to its default alone, so one bad value keeps the rest.
+    readSpeed(j, "mouseSensitivity", s.mouseSensitivity, source);
+    readSpeed(j, "touchSensitivity", s.touchSensitivity, source);
+    readSpeed(j, "gamepadLookSpeed", s.gamepadLookSpeed, source);
+    if (j.contains("invertY")) {
+        if (j["invertY"].is_boolean()) s.invertY = j["invertY"].get<bool>();
+        else log("settings: " + source + ": \"invertY\" must be true or false, using the default");
+    }
+    if (j.contains("keys")) {
+        const nlohmann::json& keys = j["keys"];
+        if (!keys.is_object()) {
+            log("settings: " + source + ": \"keys\" must be an object of key names, using the default keys");
+        } else {
+            for (const auto& [action, key] : keys.items()) {
+                if (key.is_string()) s.keys[action] = key.get<std::string>();
+                else log("settings: " + source + ": \"keys." + action + "\" must be a key name, using the default");
+            }
         }
-    } catch (const nlohmann::json::exception& e) {
-        log("settings: " + path + " is malformed (" + e.what() + "), using defaults");
-        return defaults();
     }
     return s;
 }
 
+InputSettings InputSettings::load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        log("settings: no file at " + path + ", using defaults");
+        return defaults();
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), path);
+}
+
 bool InputSettings::save(const std::string& path) const {
+    // JSON has no infinity or NaN (they would be written as null and lose the whole
+    // file on the next start): such a speed is saved as its default.
+    const InputSettings fallback = defaults();
+    const auto finite = [](float v, float otherwise) { return std::isfinite(v) ? v : otherwise; };
     nlohmann::json j;
-    j["mouseSensitivity"] = mouseSensitivity;
-    j["touchSensitivity"] = touchSensitivity;
-    j["gamepadLookSpeed"] = gamepadLookSpeed;
+    j["mouseSensitivity"] = finite(mouseSensitivity, fallback.mouseSensitivity);
+    j["touchSensitivity"] = finite(touchSensitivity, fallback.touchSensitivity);
+    j["gamepadLookSpeed"] = finite(gamepadLookSpeed, fallback.gamepadLookSpeed);
     j["invertY"] = invertY;
     j["keys"] = keys;
     std::error_code ec;

@@ -3,6 +3,7 @@
 // action, kept as JSON in the user's config folder.
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace sf {
 
@@ -17,8 +18,12 @@ struct InputSettings {
     static InputSettings defaults();
     // $XDG_CONFIG_HOME/sablefront/settings.json, else ~/.config/sablefront/settings.json.
     static std::string defaultPath();
-    // Reads the file; a missing or malformed file gives the defaults and one log line.
+    // Reads the file; a missing or malformed file gives the defaults and one log line,
+    // and each field that is missing or of the wrong kind keeps its default alone (one
+    // log line naming it).
     static InputSettings load(const std::string& path);
+    // The same from the file's text; `source` names it in log lines.
+    static InputSettings parse(std::string_view text, const std::string& source);
     // Writes the file (creating its folder); logs and returns false on failure.
     bool save(const std::string& path) const;
 

@@ -10,7 +10,8 @@ namespace sf {
 std::unique_ptr<Asset> AnimatorControllerAsset::load(const AssetDatabase& assets, std::string_view name) {
     if (name.substr(0, 10) != "animators/") return nullptr;
     const std::string path = assets.contentPath(std::string(name) + ".json");
-    if (!std::filesystem::exists(path)) return nullptr;
+    std::error_code ec; // a name too long for the file system is simply not there
+    if (!std::filesystem::exists(path, ec)) return nullptr;
     try {
         auto asset = std::make_unique<AnimatorControllerAsset>();
         asset->controller = std::make_shared<const AnimatorController>(AnimatorController::loadFile(path));

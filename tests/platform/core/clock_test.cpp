@@ -63,4 +63,25 @@ TEST(Clocks, LongFramesAreCutAndTheAudioClockIgnoresTheScale) {
     EXPECT_NEAR(engine.time().timeSinceLevelLoad(), 0.25, 1e-6);
 }
 
+TEST(Clocks, AnyTimeScaleRunsABoundedNumberOfStepsAFrame) {
+    ComponentRegistry::global().add<StepCounter>();
+    for (float scale : {1e3f, 1e30f, 3e38f}) {
+        Engine engine;
+        auto* c = engine.createObject("O")->addComponent<StepCounter>();
+        engine.time().timeScale = scale;
+        for (int i = 0; i < 3; ++i) engine.frame(1.0f / 60.0f);
+        EXPECT_GT(c->steps, 0) << scale;
+        EXPECT_LE(c->steps, 3 * 17) << scale; // at most a long frame's steps each frame
+    }
+    // The dropped backlog is not made up later: back at scale 1 the cadence is 50 a second.
+    Engine engine;
+    auto* c = engine.createObject("O")->addComponent<StepCounter>();
+    engine.time().timeScale = 1000;
+    engine.frame(1.0f / 60.0f);
+    engine.time().timeScale = 1;
+    const int before = c->steps;
+    for (int i = 0; i < 60; ++i) engine.frame(1.0f / 60.0f);
+    EXPECT_NEAR(c->steps - before, 50, 1);
+}
+
 } // namespace

@@ -55,9 +55,17 @@ TEST_F(SceneFiles, FieldsReferencesPrefabsAndButtonsResolve) {
 
 struct BadScene {
     const char* name;
-    const char* text;
+    std::string text;
     const char* expected; // part of the message
 };
+
+// `depth` objects, each the only child of the one before.
+std::string nestedChildren(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
 
 class SceneErrors : public SceneFiles, public ::testing::WithParamInterface<BadScene> {};
 
@@ -85,8 +93,40 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"ref.json",
                  R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "Nowhere", "component": "Recorder", "operation": "Ping"}]}]}]})",
                  "field 'onClick': element 0: no object at path 'Nowhere'"},
-        BadScene{"key.json", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", "unknown key \"positon\""}),
+        BadScene{"key.json", R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", "unknown key \"positon\""},
+        BadScene{"list_root.json", R"([{"name": "A"}])", "a scene file must be a JSON object"},
+        BadScene{"number_root.json", "7", "a scene file must be a JSON object"},
+        BadScene{"name_type.json", R"({"name": ["Level"], "objects": []})", "\"name\" must be a string"},
+        BadScene{"overflow.json", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})", "number overflow"},
+        BadScene{"float_range.json", R"({"objects": [{"name": "A", "scale": [1, 1e300, 1]}]})",
+                 "\"scale\": number out of range in the list"},
+        BadScene{"overflow_int.json", R"({"objects": [{"name": "A", "layer": 123456789012345678901234567890}]})",
+                 "\"layer\""},
+        BadScene{"long_prefab.json", R"({"objects": [{"prefab": "prefabs/)" + std::string(5000, 'p') + R"("}]})",
+                 "no prefab named 'prefabs/ppp"},
+        BadScene{"long_material.json",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Renderer", "material": "materials/)" +
+                     std::string(5000, 'm') + R"("}]}]})",
+                 "object 'A': component 'Renderer': field 'material': no asset named 'materials/mmm"},
+        BadScene{"deep_json.json", nestedChildren(100000), "nested more than 256 levels deep"},
+        BadScene{"deep_objects.json", nestedChildren(120), "objects nested more than 100 levels deep"},
+        BadScene{"prefab_cycle.json", R"({"objects": [{"prefab": "prefabs/loop", "name": "L"}]})",
+                 "prefab 'prefabs/loop' includes itself (prefabs/loop -> prefabs/loop)"}),
     [](const auto& info) { return std::string(info.param.name).substr(0, std::string(info.param.name).find('.')); });
+
+TEST_F(SceneFiles, AsyncLoadRefusesRootsThatAreNotObjectsAndNamesThatAreNotStrings) {
+    for (const char* text : {"[1, 2]", R"({"name": 3, "objects": []})"}) {
+        engine.registerScene(6, write("async_bad.json", text));
+        engine.sceneFile(6); // reads the scene index (absent here) before the capture
+        ScopedLogCapture logs;
+        auto op = engine.loadSceneAsync(6);
+        for (int i = 0; i < 5 && !op->failed; ++i) engine.frame(1.0f / 60.0f);
+        EXPECT_TRUE(op->failed) << text;
+        EXPECT_FALSE(op->isDone) << text;
+        ASSERT_EQ(logs.lines().size(), 1u) << text;
+        EXPECT_NE(logs.lines()[0].find("async_bad.json"), std::string::npos) << logs.lines()[0];
+    }
+}
 
 TEST_F(SceneFiles, AsyncLoadReportsProgressUpToPointNineThenReplacesTheScene) {
     engine.registerScene(5, fixture("hud.json"));

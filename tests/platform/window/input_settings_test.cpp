@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,60 @@ TEST_F(InputSettingsTest, PartialFilesKeepDefaultsForWhatTheyLeaveOut) {
     EXPECT_EQ(s.keys.at("Jump"), "J");
     EXPECT_EQ(s.keys.at("Reload"), "R");
     EXPECT_FLOAT_EQ(s.mouseSensitivity, InputSettings::defaults().mouseSensitivity);
+}
+
+TEST_F(InputSettingsTest, OneBadFieldFallsBackAloneAndItsLogLineNamesIt) {
+    const InputSettings defaults = InputSettings::defaults();
+    const struct { const char* field; const char* value; } cases[] = {
+        {"mouseSensitivity", R"("fast")"}, {"mouseSensitivity", "1e300"}, {"touchSensitivity", "null"},
+        {"gamepadLookSpeed", "[90]"},      {"invertY", "1"},              {"keys", R"("WASD")"},
+        {"keys.Reload", "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        // Every other field holds a good value that differs from its default.
+        std::string text = R"({"mouseSensitivity": 0.5, "touchSensitivity": 0.75, "gamepadLookSpeed": 90,)"
+                           R"( "invertY": true, "keys": {"Jump": "J", "Reload": "T"}})";
+        const std::string field = c.field;
+        if (field == "keys.Reload") {
+            text.replace(text.find(R"("T")"), 3, c.value);
+        } else {
+            const auto at = text.find("\"" + field + "\": ") + field.size() + 4;
+            const auto end = field == "keys" ? text.find('}', at) + 1 : text.find_first_of(",}", at);
+            text.replace(at, end - at, c.value);
+        }
+        write(text);
+        ScopedLogCapture capture;
+        const InputSettings s = InputSettings::load(path);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_NE(capture.lines()[0].find(path), std::string::npos) << capture.lines()[0];
+        EXPECT_NE(capture.lines()[0].find("\"" + field + "\""), std::string::npos) << capture.lines()[0];
+        EXPECT_FLOAT_EQ(s.mouseSensitivity, field == "mouseSensitivity" ? defaults.mouseSensitivity : 0.5f);
+        EXPECT_FLOAT_EQ(s.touchSensitivity, field == "touchSensitivity" ? defaults.touchSensitivity : 0.75f);
+        EXPECT_FLOAT_EQ(s.gamepadLookSpeed, field == "gamepadLookSpeed" ? defaults.gamepadLookSpeed : 90.0f);
+        EXPECT_EQ(s.invertY, field != "invertY");
+        EXPECT_EQ(s.keys.at("Jump"), field == "keys" ? "Space" : "J");
+        EXPECT_EQ(s.keys.at("Reload"), field == "keys" || field == "keys.Reload" ? "R" : "T");
+    }
+}
+
+TEST_F(InputSettingsTest, SpeedsThatAreNotFiniteAreSavedAsTheirDefaults) {
+    InputSettings s = InputSettings::defaults();
+    s.mouseSensitivity = std::numeric_limits<float>::infinity();
+    s.touchSensitivity = std::numeric_limits<float>::quiet_NaN();
+    s.gamepadLookSpeed = 120.0f;
+    s.invertY = true;
+    ASSERT_TRUE(s.save(path));
+    std::ifstream in(path);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text.find("null"), std::string::npos) << text;
+    ScopedLogCapture capture;
+    const InputSettings back = InputSettings::load(path);
+    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_FLOAT_EQ(back.mouseSensitivity, InputSettings::defaults().mouseSensitivity);
+    EXPECT_FLOAT_EQ(back.touchSensitivity, InputSettings::defaults().touchSensitivity);
+    EXPECT_FLOAT_EQ(back.gamepadLookSpeed, 120.0f);
+    EXPECT_TRUE(back.invertY); // the other settings survive the next start
 }
 
 TEST_F(InputSettingsTest, DefaultPathFollowsXdgConfigHomeThenHome) {
