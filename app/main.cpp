@@ -1,4 +1,5 @@
 // Sablefront: windowed play, headless runs and scenarios from one executable.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -8,8 +9,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "app/game_modules.hpp"
+#include "app/options.hpp"
 #include "app/scenario.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -27,79 +31,19 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: sablefront [options]\n"
-    "  (no options)          play in a window\n"
-    "  --headless            run without a window or audio device\n"
-    "  --scene N             start with the scene of build index N (default 0)\n"
-    "  --scene-file FILE     start with a scene file (relative to the content folder)\n"
-    "  --frames N            stop after N frames (default: run until the game quits)\n"
-    "  --dt SECONDS          headless: fixed frame time (default 1/60)\n"
-    "  --width W, --height H window size (default 1280x720)\n"
-    "  --fullscreen          start in desktop fullscreen (F11 or Alt+Enter toggles)\n"
-    "  --screenshot FILE     window: write a PNG of frame --screenshot-frame\n"
-    "  --screenshot-frame N  the frame to capture (default: the last of --frames, else 60)\n"
-    "  --stats-json          window: one JSON line per frame (frame time, draw calls, triangles)\n"
-    "  --seed N              random seed (default 1)\n"
-    "  --scenario FILE       run a scenario script and print its results as JSON lines\n"
-    "  --quiet               scenario: print only probes, log lines, failures and keys\n"
-    "  --prefs PATH          preference store file (also $SABLEFRONT_PREFS)\n"
-    "  --content DIR         content folder (also $SF_CONTENT_DIR)\n";
+using sf::Options;
 
-struct Options {
-    bool headless = false, quiet = false, fullscreen = false, statsJson = false;
-    int width = 1280, height = 720;
-    std::string screenshot;
-    long long screenshotFrame = -1;
-    int scene = 0;
-    std::string sceneFile, scenario, contentDir;
-    long long frames = -1;
-    float dt = 1.0f / 60.0f;
-    uint64_t seed = 1;
-};
+void setDeveloperMode([[maybe_unused]] sf::Engine& engine, [[maybe_unused]] const Options& o) {
+#if HAVE_SF_SERVICES
+    if (auto* app = engine.service<sf::AppServices>()) app->setDeveloperMode(o.dev);
+#endif
+}
 
-std::optional<Options> parse(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "sablefront: %s needs a value\n", argv[i]);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        try {
-            if (a == "--headless") o.headless = true;
-            else if (a == "--quiet") o.quiet = true;
-            else if (a == "--scene") o.scene = std::stoi(value());
-            else if (a == "--scene-file") o.sceneFile = value();
-            else if (a == "--frames") o.frames = std::stoll(value());
-            else if (a == "--dt") o.dt = std::stof(value());
-            else if (a == "--seed") o.seed = std::stoull(value());
-            else if (a == "--scenario") o.scenario = value();
-            else if (a == "--width") o.width = std::stoi(value());
-            else if (a == "--height") o.height = std::stoi(value());
-            else if (a == "--fullscreen") o.fullscreen = true;
-            else if (a == "--screenshot") o.screenshot = value();
-            else if (a == "--screenshot-frame") o.screenshotFrame = std::stoll(value());
-            else if (a == "--stats-json") o.statsJson = true;
-            else if (a == "--content") o.contentDir = value();
-            else if (a == "--prefs") value(); // read by the store's path resolution
-            else if (a.rfind("--prefs=", 0) == 0) {
-            } else if (a == "--help" || a == "-h") {
-                std::fputs(kUsage, stdout);
-                std::exit(0);
-            } else {
-                std::fprintf(stderr, "sablefront: unknown option %s\n%s", argv[i], kUsage);
-                return std::nullopt;
-            }
-        } catch (const std::exception&) {
-            std::fprintf(stderr, "sablefront: bad value for %s\n", argv[i]);
-            return std::nullopt;
-        }
-    }
-    return o;
+bool quitRequested([[maybe_unused]] sf::Engine& engine) {
+#if HAVE_SF_SERVICES
+    if (auto* app = engine.service<sf::AppServices>()) return app->quitRequested();
+#endif
+    return false;
 }
 
 int runScenarioFile(const Options& o) {
@@ -131,10 +75,29 @@ int runHeadless(const Options& o, int argc, char** argv) {
     auto path = sf::resolvePrefsPath(sf::prefsPathFromArgs(argc, argv));
     auto prefs = std::make_unique<sf::SqlitePreferenceStore>(path);
     sf::GameServices services(engine, *prefs, true);
+    setDeveloperMode(engine, o);
     bool ok = o.sceneFile.empty() ? engine.loadScene(o.scene) : engine.loadSceneFile(o.sceneFile);
     if (!ok) return 1;
     engine.activatePendingScene();
-    for (long long n = 0; (o.frames < 0 || n < o.frames) && !engine.quitRequested(); ++n) engine.frame(o.dt);
+    if (o.frames > 0) {
+        // A counted run is a measurement or a check: as fast as it goes.
+        for (long long n = 0; n < o.frames && !engine.quitRequested(); ++n) engine.frame(o.dt);
+        return 0;
+    }
+    // Without a frame count the game plays on its own clock until it quits, one frame
+    // per frame time, not as fast as the processor allows.
+    std::fprintf(stderr, "sablefront: running headless at %.0f frames a second until the game quits (--frames N stops it)\n",
+                 1.0 / o.dt);
+    using clock = std::chrono::steady_clock;
+    const auto step = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(o.dt));
+    auto next = clock::now();
+    while (!engine.quitRequested() && !quitRequested(engine)) {
+        engine.frame(o.dt);
+        next += step;
+        const auto now = clock::now();
+        if (next > now) std::this_thread::sleep_until(next);
+        else next = now;  // behind: catch up by not sleeping, never by running frames in a burst
+    }
     return 0;
 }
 
@@ -163,6 +126,7 @@ std::optional<int> runWindow(const Options& o, int argc, char** argv) {
     auto path = sf::resolvePrefsPath(sf::prefsPathFromArgs(argc, argv));
     auto prefs = std::make_unique<sf::SqlitePreferenceStore>(path);
     sf::GameServices services(engine, *prefs, false);
+    setDeveloperMode(engine, o);
     bool ok = o.sceneFile.empty() ? engine.loadScene(o.scene) : engine.loadSceneFile(o.sceneFile);
     if (!ok) return 1;
     engine.activatePendingScene();
@@ -177,8 +141,16 @@ std::optional<int> runWindow(const Options& o, int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    auto options = parse(argc, argv);
-    if (!options) return 2;
+    const sf::ParsedOptions parsed = sf::parseOptions(std::vector<std::string>(argv, argv + argc));
+    if (parsed.help) {
+        std::fputs(sf::usageText, stdout);
+        return 0;
+    }
+    if (!parsed.options) {
+        std::fprintf(stderr, "sablefront: %s (--help lists the options)\n", parsed.error.c_str());
+        return 2;
+    }
+    const auto& options = parsed.options;
     sf::registerGameComponents();
 #if HAVE_SF_CLIENT
     sf::registerClientComponents();
@@ -188,7 +160,7 @@ int main(int argc, char** argv) {
 #if HAVE_SF_CLIENT
         if (auto result = runWindow(*options, argc, argv)) return *result;
 #else
-        std::fputs("sablefront: this build has no window; running headless (use --frames N to stop)\n", stderr);
+        std::fputs("sablefront: this build has no window; running headless\n", stderr);
 #endif
     }
     return runHeadless(*options, argc, argv);

@@ -74,6 +74,9 @@ bool DesktopClient::filter(const SDL_Event& e) {
         if (!e.key.repeat) scene_->setShowStats(!scene_->showStats());
         return false;
     }
+    // A key or a pad hands the mouse to look once a level plays; until then menus and
+    // the HUD's buttons stay clickable with the pointer.
+    if ((e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_CONTROLLERBUTTONDOWN) lookWanted_ = true;
     if (e.type == SDL_KEYDOWN && !playing_) {
         // Arrow keys walk the menus' buttons; Enter and Space come back as Submit and Jump.
         const SDL_Keycode k = e.key.keysym.sym;
@@ -89,6 +92,13 @@ bool DesktopClient::filter(const SDL_Event& e) {
     if (!pointer) return true;
     if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) navigator_.hide();
     if (router_.handleEvent(e)) return false;
+    // A click into the view of a level played with the mouse takes the mouse for look; the
+    // click itself fires nothing. With touch controls shown the mouse works them instead.
+    if (playing_ && !captured_ && e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID &&
+        !devices_->touch().visible()) {
+        lookWanted_ = true;
+        return false;
+    }
     // Outside play the touch controls are not shown, so their pointers go nowhere.
     return playing_;
 }
@@ -108,8 +118,9 @@ bool DesktopClient::inPlay() const {
 }
 
 void DesktopClient::updateCapture() {
-    // Keys or a pad hide the touch controls; then the mouse looks and fires.
-    const bool want = playing_ && focused_ && !devices_->touch().visible();
+    // Keys or a pad hide the touch controls; after a key, a pad button or a click into the
+    // view the mouse looks and fires.
+    const bool want = playing_ && focused_ && lookWanted_ && !devices_->touch().visible();
     if (want == captured_) return;
     captured_ = want;
     window_->setPointerCaptured(want);
@@ -154,9 +165,12 @@ bool DesktopClient::frame(float dt) {
     window_->swap();
     const bool wasPlaying = playing_;
     playing_ = inPlay();
-    // Leaving play (pause, level end) lets go of every control: the touch pause button's
-    // finger, for one, lifts over a screen that no longer routes it to the controls.
-    if (wasPlaying && !playing_) devices_->releaseAll();
+    // Leaving play (pause, level end) lets go of every control: a finger on a touch
+    // control, for one, lifts over a screen that no longer routes it to the controls.
+    if (wasPlaying && !playing_) {
+        devices_->releaseAll();
+        lookWanted_ = false;
+    }
     updateCapture();
     return open;
 }

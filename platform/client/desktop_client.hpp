@@ -3,8 +3,9 @@
 // around an engine, and the frame loop on real time. Each frame: pump events (pointers
 // go to the UI first, the rest to the devices), write the devices' axes, run the
 // engine's frame (which draws through the SceneRenderer), take a screenshot or print
-// stats when asked, swap. The mouse is captured for look while a level is played with
-// keys or a pad, and let go when the clock stops (pause, level end) or focus goes.
+// stats when asked, swap. The mouse is captured for look once a level is played and a
+// key, a pad button or a click into the view says so (until then the pointer clicks the
+// menus and the HUD), and let go when the clock stops (pause, level end) or focus goes.
 // Outside play the arrow keys and the dpad move a selection between buttons.
 #include <cstdint>
 #include <functional>
@@ -81,6 +82,7 @@ private:
     long long frameNumber_ = 0;
     bool playing_ = false;   // a level with its clock running, as of the last frame
     bool captured_ = false;
+    bool lookWanted_ = false;  // a key, pad button or click into the view since play last stopped
     bool focused_ = true;
     bool screenshotFailed_ = false;
 };

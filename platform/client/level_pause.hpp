@@ -1,7 +1,7 @@
 #pragma once
 // Pausing a level from outside the game: losing the window's focus pauses a level that
 // is being played, as phone players expect when a call comes in, and the Pause input
-// (Esc, Start, the touch pause button) opens or closes the pause menu. Both go through
+// (Esc, a pad's Start) opens or closes the pause menu. Both go through
 // the level's NextLevel PauseMenu operation, by name, as the pause button does.
 namespace sf {
 

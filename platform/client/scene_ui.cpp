@@ -69,7 +69,9 @@ void SceneUi::visit(GameObject& object, const UiNode& node) {
 void SceneUi::appendMinimap(Engine& engine, glm::vec2 screenSize) {
     const auto* registry = engine.service<MinimapRegistry>();
     GameObject* player = engine.findWithTag("Player");
-    if (registry == nullptr || player == nullptr || registry->mapObjects().empty()) return;
+    // A level's map stays up when its last marker leaves it (the item taken, the bomb
+    // planted): it still shows where the player stands and faces.
+    if (registry == nullptr || player == nullptr) return;
     FrameDescription& f = *frame_;
     UiBuilder ui(f, screenSize);
     UiRect rect;

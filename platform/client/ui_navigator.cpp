@@ -12,18 +12,30 @@ glm::vec2 centre(glm::vec4 r) { return {r.x + r.z * 0.5f, r.y + r.w * 0.5f}; }
 // one straight ahead beats one off to the side.
 constexpr float coneCos = 0.5f;
 
+bool coversScreen(glm::vec4 r, glm::vec2 screen) {
+    constexpr float slack = 1.0f;  // pixels
+    return r.x <= slack && r.y <= slack && r.x + r.z >= screen.x - slack && r.y + r.w >= screen.y - slack;
+}
+
 } // namespace
 
 void UiNavigator::collect() {
     struct Collector : UiVisitor {
         std::vector<Target>* out;
+        glm::vec2 screen;
         void visit(GameObject& o, const UiNode& n) override {
+            // A picture over the whole screen is a screen of its own (a pause menu, a
+            // level's end): what was drawn before it lies behind it and is out of reach.
+            if (const auto* image = o.getComponent<Image>();
+                image != nullptr && image->enabled() && coversScreen(n.screenRect, screen))
+                out->clear();
             auto* b = o.getComponent<Button>();
             if (b != nullptr && b->isActiveAndEnabled() && b->interactable) out->push_back({b, n.screenRect});
         }
     } collector;
     targets_.clear();
     collector.out = &targets_;
+    collector.screen = screen_;
     layout_.walk(engine_, screen_, collector);
 }
 

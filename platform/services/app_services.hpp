@@ -35,6 +35,11 @@ public:
     // Waits for every opener started so far to end (for shutdown and tests).
     void waitForOpeners();
 
+    // Developer mode (--dev) shows the buttons that are there for testing: free coins
+    // and progress resets.
+    bool developerMode() const { return developerMode_; }
+    void setDeveloperMode(bool on) { developerMode_ = on; }
+
     // Asks the frame loop to end the run after the current frame.
     void requestQuit() { quitRequested_ = true; }
     // True once requestQuit was called.
@@ -48,6 +53,7 @@ private:
     std::string opener_ = "xdg-open";
     std::vector<pid_t> openers_;
     bool quitRequested_ = false;
+    bool developerMode_ = false;
 };
 
 } // namespace sf

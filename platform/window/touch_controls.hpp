@@ -25,7 +25,8 @@ public:
         std::int64_t pointer = noPointer;
     };
     static constexpr std::int64_t noPointer = INT64_MIN;
-    static constexpr int buttonCount = 12;
+    // Use and pause are the level's own buttons on its HUD, not part of this layout.
+    static constexpr int buttonCount = 10;
 
     TouchControls();
 

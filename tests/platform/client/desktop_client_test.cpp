@@ -117,5 +117,31 @@ TEST_F(DesktopClientTest, TheCompleteScreenIsNotPausedByFocusLossOrEscape) {
     EXPECT_FALSE(LevelPause::onFocusLost(engine));
 }
 
+// A level starts with the pointer free for the HUD; a click into the view (or a key) takes
+// it for look, a pause gives it back, and the key that resumes takes it again.
+TEST_F(DesktopClientTest, TheMouseIsTakenForLookByAClickIntoTheViewOrAKey) {
+    step();
+    EXPECT_FALSE(client->devices().pointerCaptured()) << "taken before the player asked";
+    click(60, 120);
+    step();
+    step();
+    EXPECT_TRUE(client->devices().pointerCaptured());
+    EXPECT_FALSE(client->devices().touch().visible()) << "the click showed the touch controls instead";
+    EXPECT_FALSE(engine.input().held(inputs::fire));
+
+    key(SDLK_ESCAPE, true);
+    step();
+    key(SDLK_ESCAPE, false);
+    step();
+    ASSERT_TRUE(paused());
+    EXPECT_FALSE(client->devices().pointerCaptured()) << "the pause menu needs the pointer";
+    key(SDLK_ESCAPE, true);
+    step();
+    key(SDLK_ESCAPE, false);
+    step();
+    ASSERT_FALSE(paused());
+    EXPECT_TRUE(client->devices().pointerCaptured());
+}
+
 } // namespace
 } // namespace sf

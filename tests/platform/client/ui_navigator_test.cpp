@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/client/register.hpp"
+#include "platform/core/input.hpp"
 #include "platform/core/ui.hpp"
 #include "test_components.hpp"
 
@@ -60,6 +62,78 @@ TEST_F(UiNavigatorTest, TheDpadAndThePadsAButtonDriveItThroughTheInput) {
     nav.update();
     EXPECT_EQ(nav.selected(), button("UI/Ok"));
     EXPECT_EQ(counter->count, 1);
+}
+
+} // namespace
+} // namespace sf
+
+namespace sf {
+namespace {
+
+// A level's HUD with its pause and info buttons, and a complete screen over the whole
+// screen: while that screen shows, the keys reach its buttons and nothing behind it.
+TEST(UiNavigatorScreens, OnlyTheTopmostScreenIsReached) {
+    test::registerTestComponents();
+    registerClientComponents();
+    Engine engine;
+    ASSERT_TRUE(engine.loadSceneFile(test::fixture("screens.json")));
+    engine.activatePendingScene();
+    engine.frame(1.0f / 60);
+    UiNavigator nav{engine};
+    nav.setScreenSize({1280, 720});
+    auto button = [&](const char* path) { return engine.scene().find(path)->getComponent<Button>(); };
+    const glm::vec2 directions[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}, {0, -1}, {1, 0}};
+
+    nav.move({0, -1});
+    EXPECT_EQ(nav.selected(), button("HUD/Pause")) << "without the screen the HUD is reachable";
+
+    engine.scene().find("HUD/Complete")->setActive(true);
+    engine.frame(1.0f / 60);
+    for (const glm::vec2 d : directions) {
+        nav.move(d);
+        const Button* b = nav.selected();
+        EXPECT_TRUE(b == button("HUD/Complete/Next") || b == button("HUD/Complete/Menu"))
+            << "moved " << d.x << "," << d.y << " to a button behind the complete screen";
+    }
+    auto* counter = engine.scene().find("Counter")->getComponent<test::ClickCounter>();
+    nav.submit();
+    EXPECT_EQ(counter->count, 0) << "Enter clicked a HUD button under the screen";
+}
+
+} // namespace
+} // namespace sf
+
+namespace sf {
+namespace {
+
+// The HUD's use button holds "Use" for as long as a pointer holds it, and lets go when it
+// lifts or the button goes away with its screen.
+TEST(InputHoldButton, APointerOnTheUseButtonHoldsUse) {
+    test::registerTestComponents();
+    registerClientComponents();
+    Engine engine;
+    ASSERT_TRUE(engine.loadSceneFile(test::fixture("screens.json")));
+    engine.activatePendingScene();
+    GameObject* use = engine.scene().find("HUD/Use");
+    auto* button = use->getComponent<Button>();
+    engine.frame(1.0f / 60);
+    EXPECT_FALSE(engine.input().held(inputs::use));
+
+    button->pressed = true;
+    engine.frame(1.0f / 60);
+    engine.frame(1.0f / 60);
+    EXPECT_TRUE(engine.input().held(inputs::use));
+    button->pressed = false;
+    engine.frame(1.0f / 60);
+    engine.frame(1.0f / 60);
+    EXPECT_FALSE(engine.input().held(inputs::use));
+
+    button->pressed = true;
+    engine.frame(1.0f / 60);
+    use->setActive(false);  // hidden while held: the finger's hold ends with it
+    engine.frame(1.0f / 60);
+    engine.frame(1.0f / 60);
+    EXPECT_FALSE(engine.input().held(inputs::use));
 }
 
 } // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// The command line of the sablefront executable, read into options. A bad command line
+// is refused with one line naming the option and the value it was given.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sf {
+
+struct Options {
+    bool headless = false, quiet = false, fullscreen = false, statsJson = false;
+    bool dev = false;  // developer buttons (coins, progress resets) on the menus and the store
+    int width = 1280, height = 720;
+    std::string screenshot;
+    long long screenshotFrame = -1;
+    int scene = 0;
+    std::string sceneFile, scenario, contentDir;
+    long long frames = -1;
+    float dt = 1.0f / 60.0f;
+    uint64_t seed = 1;
+};
+
+struct ParsedOptions {
+    std::optional<Options> options;  // empty when refused, or when help was asked for
+    bool help = false;
+    std::string error;               // why it was refused: "bad value for --scene: abc"
+};
+
+// Reads argv[1..]; argv[0] is the program.
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+extern const char* const usageText;
+
+} // namespace sf
