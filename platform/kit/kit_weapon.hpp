@@ -36,6 +36,13 @@ public:
     virtual const AudioClip* blockClip() const { return nullptr; }
     // A hit taken while the weapon blocks ends the block.
     virtual bool hitEndsBlock() const { return false; }
+
+    // --- shells (read by the ShellCasing a shot throws out)
+    // Spin of an ejected shell about its up and its side axis.
+    virtual float shellSpinUp() const { return 0.25f; }
+    virtual float shellSpinSide() const { return 0.25f; }
+    // Seconds an ejected shell stays in the world.
+    virtual int shellLifetime() const { return 5; }
 };
 
 } // namespace sf

@@ -2,10 +2,15 @@
 
 #include "platform/kit/arrow_projectile.hpp"
 #include "platform/kit/camera_rig.hpp"
+#include "platform/kit/grenade_projectile.hpp"
+#include "platform/kit/impact_effects.hpp"
 #include "platform/kit/look_controller.hpp"
+#include "platform/kit/object_pool.hpp"
 #include "platform/kit/player_character.hpp"
 #include "platform/kit/player_input.hpp"
 #include "platform/kit/player_motor.hpp"
+#include "platform/kit/pooled_effect.hpp"
+#include "platform/kit/shell_casing.hpp"
 #include "platform/kit/weapon_inventory.hpp"
 
 namespace sf {
@@ -18,5 +23,11 @@ void registerKitComponents() {
     r.add<CameraRig>();
     r.add<WeaponInventory>();
     r.add<ArrowProjectile>();
+    r.add<ObjectPool>();
+    r.add<PoolMember>();
+    r.add<PooledEffect>();
+    r.add<ImpactEffects>();
+    r.add<ShellCasing>();
+    r.add<GrenadeProjectile>();
 }
 } // namespace sf
