@@ -15,6 +15,7 @@
 #include "platform/client/register.hpp"
 #endif
 #if HAVE_SF_KIT
+#include "platform/kit/damage.hpp"
 #include "platform/kit/register.hpp"
 #endif
 #if HAVE_SF_WEAPONS
@@ -109,6 +110,9 @@ struct GameServices::Impl {
 #if HAVE_SF_MINIMAP
     MinimapRegistry minimap;
 #endif
+#if HAVE_SF_KIT
+    DamageRegistry damage; // who an explosion can reach
+#endif
 };
 
 GameServices::GameServices(Engine& engine, PreferenceStore& prefs, bool headless)
@@ -122,6 +126,9 @@ GameServices::GameServices(Engine& engine, PreferenceStore& prefs, bool headless
 #endif
 #if HAVE_SF_MINIMAP
     engine.provide<MinimapRegistry>(&impl_->minimap);
+#endif
+#if HAVE_SF_KIT
+    engine.provide<DamageRegistry>(&impl_->damage);
 #endif
 }
 

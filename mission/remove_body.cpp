@@ -6,6 +6,11 @@
 
 namespace sf {
 
+void RemoveBody::bodyPlaced(bool remove, float stayTime) {
+    setEnabled(remove);
+    if (remove) bodyStayTime = stayTime;
+}
+
 void RemoveBody::start() {
     startTime = static_cast<float>(time().time);
     startSequence("AnnounceKill", AnnounceKill());

@@ -5,10 +5,11 @@
 // health component enables it (copying its stay time) or disables it; disabled, it does
 // nothing.
 #include "platform/core/fields.hpp"
+#include "platform/kit/kit_body.hpp"
 
 namespace sf {
 
-class RemoveBody : public Component {
+class RemoveBody : public Component, public KitBody {
     SF_COMPONENT(RemoveBody)
 public:
     // Set while a kill is announced; one flag for the whole process. The mission HUD shows
@@ -21,6 +22,9 @@ private:
 public:
     float bodyStayTime = 15;
     GameObject* GunPickup = nullptr; // the weapon the enemy dropped, optional
+
+    // Put in the world by the dead enemy's health: enabled with its stay time, or disabled.
+    void bodyPlaced(bool remove, float stayTime) override;
 
     void start() override;
     void fixedUpdate() override;

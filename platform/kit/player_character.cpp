@@ -46,6 +46,10 @@ void PlayerCharacter::ApplyDamage(float amount, GameObject* attacker, bool melee
     if (hooks_) hooks_->hitApplied(*this);
 }
 
+void PlayerCharacter::onEnable() { DamageRegistry::join(engine(), this); }
+void PlayerCharacter::onDisable() { DamageRegistry::leave(engine(), this); }
+Vec3 PlayerCharacter::damageCentre() const { return gameObject().position() + Vec3(0, 0.9f, 0); }
+
 void PlayerCharacter::start() {
     if (!effectsSource) effectsSource = gameObject().getComponent<AudioSource>();
     if (GameObject* label = engine().findWithTag("PlayerHealthTag")) hitPointsText = label->getComponent<Text>();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/fields.hpp"
+#include "platform/kit/damage.hpp"
 
 namespace sf {
 
@@ -27,7 +28,7 @@ public:
     virtual std::string hitPointsLabel(float hitPoints) const = 0;
 };
 
-class PlayerCharacter : public Component {
+class PlayerCharacter : public Component, public DamageReceiver {
     SF_COMPONENT(PlayerCharacter)
 public:
     float hitPoints = 100;
@@ -46,8 +47,14 @@ public:
     // The weapon the player's inventory has drawn, or nullptr.
     KitWeapon* heldWeapon() const;
 
+    // DamageReceiver: blasts and enemies' attacks end in ApplyDamage.
+    void takeDamage(const DamageHit& hit) override { ApplyDamage(hit.amount, hit.attacker, hit.melee); }
+    Vec3 damageCentre() const override;
+
     void start() override;
     void update() override;
+    void onEnable() override;
+    void onDisable() override;
     static void describe(TypeBuilder<PlayerCharacter>& t);
 
 private:

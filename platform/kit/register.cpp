@@ -1,10 +1,17 @@
 #include "platform/kit/register.hpp"
 
 #include "platform/kit/arrow_projectile.hpp"
+#include "platform/kit/body_part_hitbox.hpp"
+#include "platform/kit/breakable_prop.hpp"
 #include "platform/kit/camera_rig.hpp"
+#include "platform/kit/explosive_prop.hpp"
+#include "platform/kit/falling_apple.hpp"
 #include "platform/kit/grenade_projectile.hpp"
 #include "platform/kit/impact_effects.hpp"
+#include "platform/kit/land_mine.hpp"
 #include "platform/kit/look_controller.hpp"
+#include "platform/kit/npc_controller.hpp"
+#include "platform/kit/npc_health.hpp"
 #include "platform/kit/object_pool.hpp"
 #include "platform/kit/player_character.hpp"
 #include "platform/kit/player_input.hpp"
@@ -29,5 +36,13 @@ void registerKitComponents() {
     r.add<ImpactEffects>();
     r.add<ShellCasing>();
     r.add<GrenadeProjectile>();
+    // Enemies and the damage receivers.
+    r.add<NpcController>();
+    r.add<NpcHealth>();
+    r.add<BodyPartHitbox>();
+    r.add<BreakableProp>();
+    r.add<ExplosiveProp>();
+    r.add<LandMine>();
+    r.add<FallingApple>();
 }
 } // namespace sf

@@ -3,6 +3,8 @@
 #include "mission/remove_body.hpp"
 #include "mission_world.hpp"
 #include "platform/kit/arrow_projectile.hpp"
+#include "platform/kit/npc_controller.hpp"
+#include "platform/kit/npc_health.hpp"
 
 using namespace sf;
 
@@ -90,6 +92,31 @@ TEST_F(Bodies, ADisabledRemoverDoesNothing) {
     EXPECT_FALSE(RemoveBody::isDie);
     w.seconds(16);
     EXPECT_NE(w.find("Body"), nullptr);
+}
+
+TEST_F(Bodies, AKilledEnemyLeavesItsBodyForItsStayTimeOrForGood) {
+    for (bool removeBody : {true, false}) {
+        SCOPED_TRACE(removeBody ? "removed" : "kept");
+        RemoveBody::isDie = false;
+        GameObject* enemy = w.e.createObject("Enemy");
+        enemy->addComponent<NpcController>();
+        auto* health = enemy->addComponent<NpcHealth>();
+        health->removeBody = removeBody;
+        health->bodyStayTime = 5;
+        enemy->addComponent<RemoveBody>()->setEnabled(false); // as the enemy prefab carries it
+        w.frames(1);
+        EXPECT_FALSE(RemoveBody::isDie);
+        w.seconds(3);
+        health->ApplyDamage(150, {0, 0, 1}, {0, 1, -5}, nullptr, true, false, nullptr, 0);
+        w.frames(1);
+        EXPECT_EQ(RemoveBody::isDie, removeBody);
+        w.seconds(4.9);
+        EXPECT_NE(w.find("Enemy"), nullptr);
+        w.seconds(0.2); // 5 s after the kill
+        EXPECT_EQ(w.find("Enemy") == nullptr, removeBody);
+        if (!removeBody) w.e.destroy(enemy);
+        w.frames(1);
+    }
 }
 
 } // namespace

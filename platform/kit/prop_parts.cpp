@@ -1,0 +1,37 @@
+#include "platform/kit/prop_parts.hpp"
+
+#include "platform/core/audio_models.hpp"
+#include "platform/core/physics_models.hpp"
+#include "platform/core/render_models.hpp"
+
+namespace sf {
+
+void hideProp(GameObject& prop) {
+    for (Renderer* r : prop.getComponentsInChildren<Renderer>(true)) r->setEnabled(false);
+    for (Collider* c : prop.getComponentsInChildren<Collider>(true)) c->setEnabled(false);
+}
+
+void playPropSound(GameObject& prop, const AudioClip* clip) {
+    if (!clip) return;
+    AudioSource* source = prop.getComponent<AudioSource>();
+    if (!source) {
+        source = prop.addComponent<AudioSource>();
+        source->spatialBlend = 1;
+        source->minDistance = 3;
+        source->maxDistance = 80;
+    }
+    source->playOneShot(clip, 1);
+}
+
+void playPropEffect(ParticleSystem* effect) {
+    if (!effect) return;
+    effect->gameObject().setActive(true);
+    effect->play();
+}
+
+Vec3 propCentre(const GameObject& prop) {
+    if (const Collider* c = prop.getComponent<Collider>(); c && c->enabled()) return c->bounds().center();
+    return prop.position();
+}
+
+} // namespace sf
