@@ -113,8 +113,11 @@ void DesktopClient::resize() {
     engine_.screenHeight = drawable.y;
 }
 
-bool DesktopClient::inPlay() const {
-    return engine_.time().timeScale > 0 && engine_.findWithTag("Player") != nullptr;
+bool DesktopClient::inPlay() {
+    // A screen over the whole view (the instructions, say) is worked like a menu: pointer
+    // and keys on its buttons, the touch controls out of the way.
+    return engine_.time().timeScale > 0 && engine_.findWithTag("Player") != nullptr &&
+           !layout_.screenCovered(engine_, glm::vec2(window_->drawableSize()));
 }
 
 void DesktopClient::updateCapture() {

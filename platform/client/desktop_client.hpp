@@ -68,7 +68,7 @@ private:
     bool filter(const SDL_Event& e);  // false drops the event before the devices see it
     void resize();
     void updateCapture();
-    bool inPlay() const;
+    bool inPlay();
 
     Engine& engine_;
     ClientOptions options_;
@@ -78,6 +78,7 @@ private:
     std::unique_ptr<DeviceInput> devices_;
     PointerRouter router_;
     UiNavigator navigator_;
+    UiLayout layout_;
     std::vector<WindowEvent> events_;
     long long frameNumber_ = 0;
     bool playing_ = false;   // a level with its clock running, as of the last frame

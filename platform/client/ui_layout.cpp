@@ -47,6 +47,22 @@ void UiLayout::walk(Engine& engine, glm::vec2 screenSize, UiVisitor& visitor) {
     }
 }
 
+bool UiLayout::screenCovered(Engine& engine, glm::vec2 screenSize) {
+    struct Finder : UiVisitor {
+        glm::vec2 screen;
+        bool covered = false;
+        void visit(GameObject& o, const UiNode& n) override {
+            const auto* image = o.getComponent<Image>();
+            if (covered || image == nullptr || !image->enabled() || image->color.a < coverAlpha) return;
+            const glm::vec4 r = n.screenRect;
+            covered = r.x <= 1.0f && r.y <= 1.0f && r.x + r.z >= screen.x - 1.0f && r.y + r.w >= screen.y - 1.0f;
+        }
+    } finder;
+    finder.screen = screenSize;
+    walk(engine, screenSize, finder);
+    return finder.covered;
+}
+
 void UiLayout::walkNode(GameObject& object, glm::vec4 parentLocal, Map parentMap, const UiCanvas& canvas,
                         UiVisitor& visitor) {
     const auto* rt = object.getComponent<RectTransform>();

@@ -38,6 +38,11 @@ public:
     // Walks every active root canvas of the running scene for a screen of that pixel size.
     void walk(Engine& engine, glm::vec2 screenSize, UiVisitor& visitor);
 
+    // Whether a shown picture, nearly opaque, covers the whole screen: a screen of its own
+    // (a panel, the instructions) is up over the level's view.
+    bool screenCovered(Engine& engine, glm::vec2 screenSize);
+    static constexpr float coverAlpha = 0.85f;
+
     // The canvas-unit rect of a RectTransform, converted to the renderer's rect model.
     static UiRect toUiRect(const RectTransform& rt);
 
