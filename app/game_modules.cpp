@@ -1,4 +1,5 @@
 #include "app/game_modules.hpp"
+#include "platform/prefs/store_notice.hpp"
 
 #include "app/sample_components.hpp"
 #include "platform/core/engine.hpp"
@@ -48,6 +49,7 @@ namespace sf {
 
 void registerGameComponents() {
     registerSampleComponents();
+    registerStoreNotice();
 #if HAVE_SF_PHYSICS_BINDING
     registerPhysicsComponents();
 #endif

@@ -2,6 +2,7 @@
 // The persistent preference store: 32-bit signed integers under case-sensitive
 // string keys, read and written synchronously by the game's one thread.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace sf {
@@ -21,6 +22,11 @@ public:
 
     // True when `key` holds a value.
     virtual bool hasKey(std::string_view key) const = 0;
+
+    // What the player should be told about the store, once: progress that cannot be
+    // saved, or saved progress reset from a damaged file and where that file was kept.
+    // Empty when there is nothing to tell; cleared by reading it.
+    virtual std::string takeNotice() { return {}; }
 };
 
 } // namespace sf

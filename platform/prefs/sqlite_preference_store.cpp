@@ -3,10 +3,14 @@
 #include "platform/core/log.hpp"
 #include "platform/prefs/store_file_rescue.hpp"
 #include "platform/prefs/wal_checkpointer.hpp"
+#include "platform/prefs/wal_inspection.hpp"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -34,18 +38,36 @@ bool query(sqlite3* db, const char* sql, std::string& firstValue) {
     return rc == SQLITE_DONE || rc == SQLITE_OK;
 }
 
-// Looks at the file before SQLite does: opening a file that is not a database
-// makes SQLite discard its -wal and -shm companions, which we want to keep.
-bool looksLikeDatabase(const std::filesystem::path& file) {
+// What the first bytes of the file say, read before SQLite touches it: opening a
+// file that is not a database makes SQLite discard its -wal and -shm companions,
+// which we want to keep.
+enum class Header { NewOrEmpty, Database, NotDatabase, Unreadable };
+
+Header readHeader(const std::filesystem::path& file, std::uint32_t& applicationId, std::string& why) {
+    applicationId = 0;
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size == 0)
-        return true; // absent or empty: SQLite starts a new database in it
+    if (ec == std::errc::no_such_file_or_directory || (!ec && size == 0))
+        return Header::NewOrEmpty; // SQLite starts a new database in it
+    if (ec) {
+        why = "cannot read it (" + ec.message() + ")";
+        return Header::Unreadable;
+    }
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) {
+        why = std::string("cannot read it (") + std::strerror(errno) + ")";
+        return Header::Unreadable;
+    }
+    unsigned char header[100] = {};
+    const std::size_t got = std::fread(header, 1, sizeof header, in);
+    std::fclose(in);
     static constexpr char kMagic[] = "SQLite format 3";
-    char header[sizeof kMagic] = {};
-    std::ifstream in(file, std::ios::binary);
-    in.read(header, sizeof header);
-    return in.gcount() == sizeof header && std::equal(header, header + sizeof header, kMagic);
+    if (got < sizeof kMagic || !std::equal(kMagic, kMagic + sizeof kMagic, header))
+        return Header::NotDatabase;
+    if (got == sizeof header)
+        applicationId = std::uint32_t(header[68]) << 24 | std::uint32_t(header[69]) << 16 |
+                        std::uint32_t(header[70]) << 8 | header[71];
+    return Header::Database;
 }
 
 // While a file is still being judged, closing it must not write to it: no
@@ -71,83 +93,149 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file, SqliteS
     std::error_code ec;
     if (file_.has_parent_path())
         std::filesystem::create_directories(file_.parent_path(), ec);
+    const std::string name = "Preference store " + file_.string();
+
+    // A directory, a device or another program's file is never moved or changed.
+    const auto status = std::filesystem::status(file_, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        refuse(name + " is not a file; it was left as it is and preferences last for this run only");
+        return;
+    }
+    std::uint32_t applicationId = 0;
+    std::string why;
+    const Header header = readHeader(file_, applicationId, why);
+    if (header == Header::Unreadable) {
+        refuse(name + " " + why + "; it was left as it is and preferences last for this run only");
+        return;
+    }
+    if (header == Header::Database && applicationId != 0 && applicationId != kApplicationId) {
+        refuse(name + " is another program's database; it was left untouched and preferences last for this run only");
+        return;
+    }
+    if (header == Header::Database)
+        keepDamagedLogAside();
 
     std::string reason;
-    const int code = open(reason);
-    if (code == SQLITE_OK)
+    const Opened outcome = open(reason);
+    if (outcome == Opened::Ok)
         return;
     close();
-    // Another instance holding a lock, or no memory, says nothing about the file.
-    const bool fileAtFault = code != SQLITE_BUSY && code != SQLITE_LOCKED && code != SQLITE_NOMEM;
-    if (fileAtFault && std::filesystem::exists(file_, ec)) {
+    if (outcome == Opened::NotOurs) {
+        refuse(name + " is another program's database (" + reason +
+               "); it was left untouched and preferences last for this run only");
+        return;
+    }
+    if (outcome == Opened::Damaged && std::filesystem::exists(file_, ec)) {
         if (auto aside = moveStoreFileAside(file_)) {
-            log("Preference store " + file_.string() + " is unusable (" + reason + "); moved it to " +
-                aside->string() + " and started a fresh store");
-            if (open(reason) == SQLITE_OK)
+            log(name + " is unusable (" + reason + "); moved it to " + aside->string() + " and started a fresh store");
+            notice_ = "Saved progress was damaged and has been reset. The damaged file was kept as " + aside->string();
+            if (open(reason) == Opened::Ok)
                 return;
             close();
         } else {
             reason += "; it could not be moved aside";
         }
     }
-    log("Preference store " + file_.string() + " could not be opened (" + reason +
-        "); preferences last for this run only");
+    // A full disk, an I/O error or a permission problem is no damage: the file stays
+    // where it is, and the game runs on whatever could be read from it.
+    refuse(name + " could not be opened (" + reason + "); it was left as it is and preferences last for this run only");
+}
+
+void SqlitePreferenceStore::refuse(const std::string& message) {
+    log(message);
+    notice_ = "Progress cannot be saved: " + message;
+}
+
+void SqlitePreferenceStore::keepDamagedLogAside() {
+    const std::filesystem::path wal = file_.string() + "-wal";
+    const auto damage = inspectWal(wal);
+    if (!damage)
+        return;
+    const std::string name = "Preference store " + file_.string();
+    if (auto aside = copyStoreFilesAside(file_)) {
+        log(name + ": its write-ahead log is damaged (" + damage->what +
+            "); values written after the damage are lost; kept the damaged files as " + aside->string() + " and " +
+            aside->string() + "-wal");
+        notice_ = "Some saved progress was damaged and could not be read. The damaged files were kept as " +
+                  aside->string();
+    } else {
+        log(name + ": its write-ahead log is damaged (" + damage->what +
+            "); values written after the damage are lost, and the damaged files could not be copied aside");
+        notice_ = "Some saved progress was damaged and could not be read.";
+    }
+}
+
+std::string SqlitePreferenceStore::takeNotice() {
+    std::string n;
+    n.swap(notice_);
+    return n;
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() { close(); }
 
-int SqlitePreferenceStore::open(std::string& reason) {
+SqlitePreferenceStore::Opened SqlitePreferenceStore::open(std::string& reason) {
     values_.clear();
-    if (!looksLikeDatabase(file_)) {
-        reason = "file is not a database";
-        return SQLITE_NOTADB;
+    std::uint32_t applicationId = 0;
+    std::string why;
+    switch (readHeader(file_, applicationId, why)) {
+    case Header::NotDatabase: reason = "file is not a database"; return Opened::Damaged;
+    case Header::Unreadable: reason = why; return Opened::Unavailable;
+    default: break;
     }
-    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, options_.vfs) !=
         SQLITE_OK) {
         reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        return db_ ? sqlite3_errcode(db_) & 0xff : SQLITE_NOMEM;
+        return db_ ? judge(sqlite3_errcode(db_)) : Opened::Unavailable;
     }
     sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
     keepFilesOnClose(db_, true);
     const auto failed = [&] {
         reason = sqlite3_errmsg(db_);
-        return sqlite3_errcode(db_) & 0xff;
+        return judge(sqlite3_errcode(db_));
     };
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        reason = "the file is read-only";
+        readValues();
+        return Opened::Unavailable;
+    }
+
+    // Another program's database is left alone: ours carry our application id, or
+    // (written before the id) hold nothing but the prefs table.
+    std::string value;
+    if (!query(db_, "PRAGMA application_id", value))
+        return failed();
+    const bool marked = value == std::to_string(kApplicationId);
+    if (!marked) {
+        if (value != "0") {
+            reason = "application id " + value;
+            return Opened::NotOurs;
+        }
+        if (!query(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'prefs'", value))
+            return failed();
+        if (!value.empty()) {
+            reason = "it holds a table \"" + value + "\"";
+            return Opened::NotOurs;
+        }
+    }
 
     // Judge the file before anything writes to it.
-    std::string value;
     if (!query(db_, "PRAGMA integrity_check", value))
         return failed();
     if (value != "ok") {
         reason = "integrity check: " + value;
-        return SQLITE_CORRUPT;
+        return Opened::Damaged;
     }
-    std::string hasTable;
-    if (!query(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", hasTable))
-        return failed();
-    if (!hasTable.empty()) {
-        sqlite3_stmt* all = nullptr;
-        int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &all, nullptr);
-        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-            if ((rc = sqlite3_step(all)) != SQLITE_ROW)
-                break;
-            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
-            const int length = sqlite3_column_bytes(all, 0);
-            if (!key)
-                continue; // a row no game code could have written or could read
-            values_.insert_or_assign(std::string(key, static_cast<std::size_t>(length)),
-                                     clampToInt32(sqlite3_column_int64(all, 1)));
-        }
-        sqlite3_finalize(all);
-        if (rc != SQLITE_DONE)
-            return failed();
+    if (const int rc = readValues(); rc != SQLITE_DONE) {
+        reason = sqlite3_errmsg(db_);
+        // A prefs table of another shape is damage; a failing disk is not.
+        return rc == SQLITE_ERROR ? Opened::Damaged : judge(rc);
     }
 
     if (!query(db_, "PRAGMA journal_mode=WAL", value))
         return failed();
     if (value != "wal") {
         reason = "cannot use write-ahead logging (journal mode " + value + ")";
-        return SQLITE_CANTOPEN;
+        return Opened::Unavailable;
     }
     // In WAL mode NORMAL appends each commit to the log with write() before the
     // statement returns, so the kernel holds it even if the process dies that
@@ -170,6 +258,8 @@ int SqlitePreferenceStore::open(std::string& reason) {
         sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
                            &remove_, nullptr) != SQLITE_OK)
         return failed();
+    if (!marked) // a failure here (a full disk) only leaves the mark for the next start
+        query(db_, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str(), value);
 
     opened_ = true;
     keepFilesOnClose(db_, false);
@@ -180,11 +270,47 @@ int SqlitePreferenceStore::open(std::string& reason) {
     sqlite3_wal_hook(db_, &SqlitePreferenceStore::onWalCommit, this);
     if (options_.checkpointFrames > 0)
         checkpointer_ = std::make_unique<WalCheckpointer>(file_, options_.busyTimeoutMs);
-    return SQLITE_OK;
+    return Opened::Ok;
+}
+
+int SqlitePreferenceStore::readValues() {
+    std::string hasTable;
+    if (!query(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", hasTable))
+        return sqlite3_errcode(db_) & 0xff;
+    if (hasTable.empty())
+        return SQLITE_DONE;
+    sqlite3_stmt* all = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &all, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        if ((rc = sqlite3_step(all)) != SQLITE_ROW)
+            break;
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+        const int length = sqlite3_column_bytes(all, 0);
+        if (!key)
+            continue; // a row no game code could have written or could read
+        values_.insert_or_assign(std::string(key, static_cast<std::size_t>(length)),
+                                 clampToInt32(sqlite3_column_int64(all, 1)));
+    }
+    sqlite3_finalize(all);
+    return rc & 0xff;
+}
+
+SqlitePreferenceStore::Opened SqlitePreferenceStore::judge(int code) {
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return Opened::Damaged;
+    default: return Opened::Unavailable; // full, I/O error, permission, lock, memory
+    }
 }
 
 void SqlitePreferenceStore::close() {
     checkpointer_.reset();
+    if (opened_ && !pending_.empty()) {
+        writePending();
+        if (!pending_.empty())
+            log("Preference store " + file_.string() + ": " + std::to_string(pending_.size()) +
+                " values could not be saved before closing");
+    }
     if (opened_) { // a file abandoned while being judged is left exactly as it was
         sqlite3_wal_hook(db_, nullptr, nullptr);
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -219,14 +345,19 @@ bool SqlitePreferenceStore::hasKey(std::string_view key) const {
 
 void SqlitePreferenceStore::setInt(std::string_view key, std::int32_t value) {
     auto it = values_.find(key);
-    if (it != values_.end() && it->second == value)
+    if (it != values_.end() && it->second == value) {
+        if (!pending_.empty() && pending_.find(key) != pending_.end())
+            writePending(); // set again while its write is still owed: try once more
         return;
+    }
     if (it == values_.end())
         values_.emplace(std::string(key), value);
     else
         it->second = value;
     if (!db_)
         return;
+    if (!pending_.empty())
+        writePending();
     sqlite3_bind_int(upsert_, 2, value);
     execute(upsert_, key);
 }
@@ -236,18 +367,54 @@ void SqlitePreferenceStore::deleteKey(std::string_view key) {
     if (it == values_.end())
         return;
     values_.erase(it);
-    if (db_)
-        execute(remove_, key);
+    if (!db_)
+        return;
+    if (!pending_.empty())
+        writePending();
+    execute(remove_, key);
 }
 
-void SqlitePreferenceStore::execute(sqlite3_stmt* statement, std::string_view key) {
+bool SqlitePreferenceStore::execute(sqlite3_stmt* statement, std::string_view key) {
     sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     ++diskWrites_;
-    if (sqlite3_step(statement) != SQLITE_DONE)
-        log("Preference store " + file_.string() + ": could not save \"" + std::string(key) +
-            "\" (" + sqlite3_errmsg(db_) + ")");
+    const bool saved = sqlite3_step(statement) == SQLITE_DONE;
+    if (!saved)
+        writeFailed(key);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+    return saved;
+}
+
+void SqlitePreferenceStore::writeFailed(std::string_view key) {
+    // The value stays in memory and its write stays owed until writing works again.
+    if (pending_.find(key) == pending_.end())
+        pending_.emplace(key);
+    if (failing_)
+        return;
+    failing_ = true;
+    const std::string why = sqlite3_errmsg(db_);
+    log("Preference store " + file_.string() + ": could not save \"" + std::string(key) + "\" (" + why +
+        "); it is kept and written when saving works again");
+    if (!failureNoticed_)
+        notice_ = "Progress could not be saved (" + why + "). It is kept and saved as soon as the device has room.";
+    failureNoticed_ = true;
+}
+
+void SqlitePreferenceStore::writePending() {
+    // Each owed key gets its value as it is now (or its deletion); stop at the first
+    // failure, the disk is still refusing.
+    while (!pending_.empty()) {
+        const std::string key = *pending_.begin();
+        auto it = values_.find(key);
+        if (it != values_.end())
+            sqlite3_bind_int(upsert_, 2, it->second);
+        if (!execute(it != values_.end() ? upsert_ : remove_, key))
+            return;
+        pending_.erase(key);
+    }
+    if (failing_)
+        log("Preference store " + file_.string() + ": saving works again; every kept value is saved");
+    failing_ = false;
 }
 
 } // namespace sf

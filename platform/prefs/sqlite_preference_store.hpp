@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,13 +29,25 @@ struct SqliteStoreOptions {
     int checkpointFrames = 256;
     // How long a write waits for another process that holds the write lock.
     int busyTimeoutMs = 5000;
+    // The SQLite VFS to open the file with (nullptr: the default); tests inject faults
+    // through one.
+    const char* vfs = nullptr;
 };
+
+// Written into every store's header (PRAGMA application_id), so another program's
+// database is never taken for one of ours.
+inline constexpr std::uint32_t kApplicationId = 0x53424C46; // "SBLF"
 
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
-    // Opens or creates `file` (and its directory). An unusable file is moved aside
-    // under a dated name and a fresh store starts; when even that fails the store
-    // keeps its values in memory for this run only. Both cases log one line.
+    // Opens or creates `file` (and its directory). A damaged store is moved aside under
+    // a dated name and a fresh store starts; a damaged log is copied aside and the
+    // store opens with what it still holds. A directory, another program's database or
+    // a file that cannot be read or written (full disk, permissions) is left exactly
+    // as it is, and the store keeps what it could read in memory for this run only.
+    // Every case logs one line and leaves a notice for the player (takeNotice).
+    // A write that fails stays owed and is written on the next change, when the same
+    // value is set again, or at the latest on close.
     explicit SqlitePreferenceStore(std::filesystem::path file, SqliteStoreOptions options = {});
     // Checkpoints and closes the database.
     ~SqlitePreferenceStore() override;
@@ -45,19 +59,30 @@ public:
     void deleteKey(std::string_view key) override;
     bool hasKey(std::string_view key) const override;
 
+    std::string takeNotice() override;
+
     // The database file.
     const std::filesystem::path& file() const { return file_; }
     // False when no database could be opened and values last for this run only.
     bool persistent() const { return opened_; }
+    // Values whose write failed and is still owed.
+    std::size_t pendingWrites() const { return pending_.size(); }
     // Statements sent to SQLite since the store opened (writes and deletes).
     std::uint64_t diskWrites() const { return diskWrites_; }
     // Checkpoints completed by the background checkpointer.
     std::uint64_t backgroundCheckpoints() const;
 
 private:
-    int open(std::string& reason);
+    enum class Opened { Ok, Damaged, NotOurs, Unavailable };
+    Opened open(std::string& reason);
+    static Opened judge(int sqliteCode);
+    int readValues();
+    void refuse(const std::string& message);
+    void keepDamagedLogAside();
     void close();
-    void execute(sqlite3_stmt* statement, std::string_view key);
+    bool execute(sqlite3_stmt* statement, std::string_view key);
+    void writeFailed(std::string_view key);
+    void writePending();
     static int onWalCommit(void* self, sqlite3* db, const char* name, int frames);
 
     std::filesystem::path file_;
@@ -68,6 +93,10 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     std::uint64_t diskWrites_ = 0;
+    std::set<std::string, std::less<>> pending_; // keys whose write failed and is owed
+    bool failing_ = false;        // the last write failed
+    bool failureNoticed_ = false; // the player has a notice about failed writes
+    std::string notice_;
     std::unique_ptr<WalCheckpointer> checkpointer_;
 };
 

@@ -24,14 +24,32 @@ bool taken(const std::filesystem::path& candidate) {
     return false;
 }
 
-} // namespace
-
-std::optional<std::filesystem::path> moveStoreFileAside(const std::filesystem::path& file,
-                                                        std::chrono::system_clock::time_point now) {
+std::filesystem::path freeAsideName(const std::filesystem::path& file, std::chrono::system_clock::time_point now) {
     const std::string base = file.string() + ".corrupt-" + stamp(now);
     std::filesystem::path target = base;
     for (int n = 2; taken(target); ++n)
         target = base + "-" + std::to_string(n);
+    return target;
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> copyStoreFilesAside(const std::filesystem::path& file,
+                                                         std::chrono::system_clock::time_point now) {
+    const std::filesystem::path target = freeAsideName(file, now);
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal"}) {
+        const std::filesystem::path from = file.string() + suffix;
+        if (!std::filesystem::exists(from, ec)) continue;
+        std::filesystem::copy_file(from, target.string() + suffix, ec);
+        if (ec) return std::nullopt;
+    }
+    return target;
+}
+
+std::optional<std::filesystem::path> moveStoreFileAside(const std::filesystem::path& file,
+                                                        std::chrono::system_clock::time_point now) {
+    const std::filesystem::path target = freeAsideName(file, now);
 
     std::error_code ec;
     std::filesystem::rename(file, target, ec);

@@ -14,4 +14,11 @@ std::optional<std::filesystem::path> moveStoreFileAside(
     const std::filesystem::path& file,
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
+// Copies `file` and its -wal companion under the same kind of name, leaving both in
+// place: for a store that still opens but whose log was damaged. Returns the name of
+// the copy of `file`, or nothing when a copy failed.
+std::optional<std::filesystem::path> copyStoreFilesAside(
+    const std::filesystem::path& file,
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
 } // namespace sf

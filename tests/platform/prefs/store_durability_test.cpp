@@ -1,7 +1,9 @@
 // A write that has returned survives the process being killed at any moment after.
 #include "platform/core/log.hpp"
 #include "platform/prefs/sqlite_preference_store.hpp"
+#include "platform/prefs/wal_inspection.hpp"
 #include "tests/platform/prefs/child_process.hpp"
+#include "tests/platform/prefs/faulty_vfs.hpp"
 #include "tests/platform/prefs/raw_db.hpp"
 #include "tests/platform/prefs/temp_dir.hpp"
 
@@ -21,18 +23,27 @@ constexpr std::int32_t kOpened = 0;
 
 // Reports kOpened through `ackFd` once the store is open, then writes increasing
 // values to "counter" and to this round's key, reporting each value only after
-// both writes have returned. Never ends.
-int endlessWriter(const fs::path& file, int round, int ackFd) {
+// both writes have returned and are on disk. With `diskFills`, the disk is full for
+// a few writes now and then: those values are not on disk and not reported until
+// saving works again. Never ends.
+int endlessWriter(const fs::path& file, int round, int ackFd, bool diskFills) {
+    ScopedLogCapture quiet; // the full disk's log lines
     SqliteStoreOptions options;
     options.checkpointFrames = 64; // kills also land inside background checkpoints
+    if (diskFills) {
+        test::FaultyVfs::install();
+        options.vfs = test::FaultyVfs::name;
+    }
     SqlitePreferenceStore store(file, options);
     if (!store.persistent() || write(ackFd, &kOpened, sizeof kOpened) != sizeof kOpened)
         return 3;
     const std::string roundKey = "round" + std::to_string(round);
     for (std::int32_t v = store.getInt("counter", 0) + 1;; ++v) {
+        if (diskFills)
+            test::FaultyVfs::full = v % 16 >= 12;
         store.setInt("counter", v);
         store.setInt(roundKey, v);
-        if (write(ackFd, &v, sizeof v) != sizeof v)
+        if (store.pendingWrites() == 0 && write(ackFd, &v, sizeof v) != sizeof v)
             return 4;
     }
 }
@@ -57,13 +68,16 @@ TEST(StoreDurability, EveryAcknowledgedWriteSurvivesSigkill) {
     std::int32_t lastAcked = 0;
     int roundsKilledWhileWriting = 0;
 
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        // Every fourth round the disk fills now and then, so kills land in failed
+        // writes and in the writes that catch up after them.
+        const bool diskFills = round % 4 == 1;
         int ack[2];
         ASSERT_EQ(pipe(ack), 0);
         const pid_t child = test::forkChild([&] {
             close(ack[0]);
-            return endlessWriter(file, round, ack[1]);
+            return endlessWriter(file, round, ack[1], diskFills);
         });
         close(ack[1]);
         std::int32_t value = -1;
@@ -97,7 +111,10 @@ TEST(StoreDurability, EveryAcknowledgedWriteSurvivesSigkill) {
         ASSERT_EQ(raw.integrity(), "ok");
         const long long counter = raw.value("counter").value_or(0);
         EXPECT_GE(counter, lastAcked);
-        EXPECT_LE(counter, lastAcked + 1); // at most the one write the kill cut short
+        if (!diskFills) {
+            EXPECT_LE(counter, lastAcked + 1); // at most the one write the kill cut short
+        }
+        EXPECT_FALSE(inspectWal(copy.string() + "-wal")) << "a kill is no damage to the log";
         const std::string roundKey = "round" + std::to_string(round);
         EXPECT_GE(raw.value(roundKey).value_or(0), lastThisRound);
         for (const auto& [key, expected] : settled)
@@ -107,7 +124,7 @@ TEST(StoreDurability, EveryAcknowledgedWriteSurvivesSigkill) {
         lastAcked = static_cast<std::int32_t>(counter);
     }
     // Most kills must land among the writes, or nothing was tested.
-    EXPECT_GE(roundsKilledWhileWriting, 18);
+    EXPECT_GE(roundsKilledWhileWriting, 120);
 
     ScopedLogCapture captured;
     SqlitePreferenceStore store(file);

@@ -1,0 +1,303 @@
+// Faults that are not damage to the store (a full disk, permissions, a directory,
+// another program's database) never move or change the file and never lose a value
+// the game was told is saved; a damaged write-ahead log is noticed and kept.
+#include "platform/core/log.hpp"
+#include "platform/prefs/sqlite_preference_store.hpp"
+#include "tests/platform/prefs/faulty_vfs.hpp"
+#include "tests/platform/prefs/raw_db.hpp"
+#include "tests/platform/prefs/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <unistd.h>
+
+namespace sf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& part) {
+    for (const auto& l : lines)
+        if (l.find(part) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<fs::path> asideFiles(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(".corrupt-") != std::string::npos) found.push_back(e.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// What is on disk for `key`, read with plain SQLite.
+std::optional<long long> onDisk(const fs::path& file, const std::string& key) {
+    test::RawDb raw(file);
+    return raw.value(key);
+}
+
+class FullDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::FaultyVfs::install();
+        options.vfs = test::FaultyVfs::name;
+        options.checkpointFrames = 0;
+    }
+    void TearDown() override { test::FaultyVfs::full = false; }
+    test::TempDir dir;
+    fs::path file = dir / "prefs.db";
+    SqliteStoreOptions options;
+};
+
+TEST_F(FullDisk, FailedWritesStayOwedAndAreWrittenWhenSavingWorksAgain) {
+    ScopedLogCapture captured;
+    {
+        SqlitePreferenceStore store(file, options);
+        ASSERT_TRUE(store.persistent());
+        store.setInt("cash", 10);
+        store.setInt("sound", 1);
+
+        test::FaultyVfs::full = true;
+        store.setInt("cash", 20);
+        store.deleteKey("sound");
+        store.setInt("Chapters", 2);
+        EXPECT_EQ(store.getInt("cash", 0), 20); // the game goes on with the new values
+        EXPECT_EQ(onDisk(file, "cash"), 10);
+        EXPECT_EQ(onDisk(file, "sound"), 1);
+        EXPECT_TRUE(contains(captured.lines(), "could not save \"cash\""));
+        EXPECT_EQ(captured.lines().size(), 1u); // said once, not once a write
+        EXPECT_NE(store.takeNotice().find("could not be saved"), std::string::npos);
+
+        // Room again: setting the same value once more writes everything owed.
+        test::FaultyVfs::full = false;
+        store.setInt("cash", 20);
+        EXPECT_EQ(onDisk(file, "cash"), 20);
+        EXPECT_EQ(onDisk(file, "sound"), std::nullopt);
+        EXPECT_EQ(onDisk(file, "Chapters"), 2);
+
+        // Owed writes also go out with the next changed write...
+        test::FaultyVfs::full = true;
+        store.setInt("cash", 30);
+        test::FaultyVfs::full = false;
+        store.setInt("coins", 5);
+        EXPECT_EQ(onDisk(file, "cash"), 30);
+        EXPECT_EQ(onDisk(file, "coins"), 5);
+
+        // ...and at the latest when the store closes.
+        test::FaultyVfs::full = true;
+        store.setInt("cash", 40);
+        test::FaultyVfs::full = false;
+        EXPECT_EQ(onDisk(file, "cash"), 30);
+    }
+    EXPECT_EQ(onDisk(file, "cash"), 40);
+    SqlitePreferenceStore again(file);
+    EXPECT_EQ(again.getInt("cash", 0), 40);
+    EXPECT_EQ(again.getInt("coins", 0), 5);
+    EXPECT_EQ(again.takeNotice(), "");
+}
+
+TEST_F(FullDisk, AtStartTheStoreIsKeptWhereItIsAndComesBackWithRoom) {
+    {
+        SqlitePreferenceStore store(file);
+        store.setInt("cash", 500);
+        store.setInt("Chapters", 1);
+    }
+    const std::string before = readFile(file);
+    ScopedLogCapture captured;
+    test::FaultyVfs::full = true;
+    {
+        SqlitePreferenceStore store(file, options);
+        EXPECT_FALSE(store.persistent());
+        store.setInt("cash", 1);
+        ASSERT_EQ(captured.lines().size(), 1u);
+        EXPECT_NE(captured.lines()[0].find("disk is full"), std::string::npos) << captured.lines()[0];
+        EXPECT_NE(captured.lines()[0].find("left as it is"), std::string::npos) << captured.lines()[0];
+        EXPECT_NE(store.takeNotice().find("cannot be saved"), std::string::npos);
+    }
+    test::FaultyVfs::full = false;
+    EXPECT_TRUE(asideFiles(dir.path()).empty());
+    EXPECT_EQ(readFile(file), before);
+    SqlitePreferenceStore later(file);
+    EXPECT_EQ(later.getInt("cash", 0), 500);
+    EXPECT_EQ(later.getInt("Chapters", 0), 1);
+}
+
+struct NotOurs {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* said; // part of the log line
+};
+
+void PrintTo(const NotOurs& c, std::ostream* out) { *out << c.name; }
+
+const NotOurs kNotOurs[] = {
+    {"Directory",
+     [](const fs::path& file) {
+         fs::create_directories(file);
+         writeFile(file / "inside.txt", "kept");
+     },
+     "is not a file"},
+    {"OtherProgramsDatabase",
+     [](const fs::path& file) {
+         test::RawDb raw(file);
+         raw.exec("CREATE TABLE scores(player TEXT, points INTEGER)");
+         raw.exec("INSERT INTO scores VALUES('ada', 99)");
+     },
+     "another program's database"},
+    {"OtherProgramsPrefsTable",
+     [](const fs::path& file) {
+         test::RawDb raw(file);
+         raw.exec("PRAGMA application_id=1234");
+         raw.exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID");
+         raw.exec("INSERT INTO prefs VALUES('cash', 7)");
+     },
+     "another program's database"},
+};
+
+class ForeignPaths : public ::testing::TestWithParam<NotOurs> {
+protected:
+    test::TempDir dir;
+    fs::path file = dir / "prefs.db";
+};
+
+TEST_P(ForeignPaths, AreRefusedAndLeftExactlyAsTheyAre) {
+    GetParam().make(file);
+    const bool isDir = fs::is_directory(file);
+    const std::string before = isDir ? readFile(file / "inside.txt") : readFile(file);
+    ScopedLogCapture captured;
+    {
+        SqlitePreferenceStore store(file);
+        EXPECT_FALSE(store.persistent());
+        store.setInt("cash", 60); // lasts for this run
+        EXPECT_EQ(store.getInt("cash", 0), 60);
+        EXPECT_FALSE(store.takeNotice().empty());
+    }
+    ASSERT_EQ(captured.lines().size(), 1u);
+    EXPECT_NE(captured.lines()[0].find(GetParam().said), std::string::npos) << captured.lines()[0];
+    EXPECT_TRUE(asideFiles(dir.path()).empty());
+    EXPECT_EQ(isDir ? readFile(file / "inside.txt") : readFile(file), before);
+    if (!isDir) {
+        test::RawDb raw(file);
+        EXPECT_EQ(raw.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'prefs'"),
+                  std::string(GetParam().name) == "OtherProgramsPrefsTable" ? "1" : "0");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NotOurs, ForeignPaths, ::testing::ValuesIn(kNotOurs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreMark, NewStoresAreMarkedAndStoresFromBeforeTheMarkAreKept) {
+    test::TempDir dir;
+    const fs::path fresh = dir / "fresh.db", old = dir / "old.db";
+    { SqlitePreferenceStore store(fresh); store.setInt("cash", 1); }
+    {
+        test::RawDb raw(old);
+        raw.exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID");
+        raw.exec("INSERT INTO prefs VALUES('cash', 70)");
+    }
+    { SqlitePreferenceStore store(old); EXPECT_TRUE(store.persistent()); EXPECT_EQ(store.getInt("cash", 0), 70); }
+    for (const auto& f : {fresh, old}) {
+        test::RawDb raw(f);
+        EXPECT_EQ(raw.scalar("PRAGMA application_id"), std::to_string(kApplicationId)) << f;
+    }
+}
+
+TEST(StorePermissions, AFileThatCannotBeReadOrWrittenSaysWhyAndIsNotMoved) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    const struct { const char* name; fs::perms perms; const char* said; bool keepsValues; } cases[] = {
+        {"read-only", fs::perms::owner_read, "read-only", true},
+        {"no access", fs::perms::none, "Permission denied", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path file = dir / "prefs.db";
+        { SqlitePreferenceStore store(file); store.setInt("cash", 500); }
+        const std::string before = readFile(file);
+        fs::permissions(file, c.perms);
+        ScopedLogCapture captured;
+        {
+            SqlitePreferenceStore store(file);
+            EXPECT_FALSE(store.persistent());
+            if (c.keepsValues) {
+                EXPECT_EQ(store.getInt("cash", 0), 500);
+            }
+        }
+        ASSERT_EQ(captured.lines().size(), 1u);
+        EXPECT_NE(captured.lines()[0].find(c.said), std::string::npos) << captured.lines()[0];
+        EXPECT_EQ(captured.lines()[0].find("not a database"), std::string::npos) << captured.lines()[0];
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_TRUE(asideFiles(dir.path()).empty());
+        EXPECT_EQ(readFile(file), before);
+    }
+}
+
+// A store with 40 commits still in its log, as a killed run leaves it.
+fs::path storeWithLog(const fs::path& dir) {
+    const fs::path live = dir / "live" / "prefs.db";
+    const fs::path copy = dir / "prefs.db";
+    SqliteStoreOptions options;
+    options.checkpointFrames = 0;
+    SqlitePreferenceStore store(live, options);
+    for (int i = 1; i <= 40; ++i) store.setInt("key" + std::to_string(i), i);
+    for (const char* suffix : {"", "-wal"}) fs::copy_file(live.string() + suffix, copy.string() + suffix);
+    return copy;
+}
+
+constexpr std::size_t kFrameBytes = 24 + 4096;
+
+TEST(DamagedLog, IsDetectedKeptAsideAndTheStoreOpensWithWhatPrecedesIt) {
+    test::TempDir dir;
+    const fs::path file = storeWithLog(dir.path());
+    const fs::path wal = file.string() + "-wal";
+    std::string log = readFile(wal);
+    ASSERT_GT(log.size(), 32 + 30 * kFrameBytes);
+    log[32 + 20 * kFrameBytes + 24 + 100] ^= 0x55; // a page in the 21st frame
+    writeFile(wal, log);
+
+    ScopedLogCapture captured;
+    SqlitePreferenceStore store(file);
+    EXPECT_TRUE(store.persistent());
+    ASSERT_EQ(captured.lines().size(), 1u);
+    EXPECT_NE(captured.lines()[0].find("write-ahead log is damaged"), std::string::npos) << captured.lines()[0];
+    const auto aside = asideFiles(dir.path());
+    ASSERT_EQ(aside.size(), 2u); // the database and its damaged log, side by side
+    EXPECT_NE(captured.lines()[0].find(aside[0].string()), std::string::npos) << captured.lines()[0];
+    EXPECT_EQ(aside[1].string(), aside[0].string() + "-wal");
+    EXPECT_EQ(readFile(aside[1]), log);
+    EXPECT_EQ(store.getInt("key1", 0), 1);
+    EXPECT_FALSE(store.hasKey("key40"));
+    EXPECT_NE(store.takeNotice().find(aside[0].string()), std::string::npos);
+    EXPECT_EQ(store.takeNotice(), ""); // told once
+}
+
+TEST(DamagedLog, AnIntactLogOrOneCutShortByAKillIsNoDamage) {
+    for (bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut short" : "intact");
+        test::TempDir dir;
+        const fs::path file = storeWithLog(dir.path());
+        const fs::path wal = file.string() + "-wal";
+        if (cut) fs::resize_file(wal, fs::file_size(wal) - kFrameBytes / 2);
+        ScopedLogCapture captured;
+        SqlitePreferenceStore store(file);
+        EXPECT_TRUE(captured.lines().empty()) << captured.lines().front();
+        EXPECT_TRUE(asideFiles(dir.path()).empty());
+        EXPECT_EQ(store.getInt("key39", 0), 39);
+        EXPECT_EQ(store.takeNotice(), "");
+    }
+}
+
+} // namespace
+} // namespace sf
