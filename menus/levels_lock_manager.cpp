@@ -27,10 +27,17 @@ void LevelsLockManager::start() {
 void LevelsLockManager::lockBeyond(const std::vector<Button*>& levels, int reached, bool chapterOpen) {
     for (size_t i = 0; i < levels.size(); ++i) {
         const int position = static_cast<int>(i);
+        Button& tile = *levels[i];
         // Only ever locks: the scene's author decides which reachable buttons are live.
-        if (position > reached) levels[i]->interactable = false;
-        if (Animator* highlight = levels[i]->animator())
-            highlight->setEnabled(position == reached && chapterOpen);
+        if (position > reached) tile.interactable = false;
+        const bool next = position == reached && chapterOpen;
+        if (Animator* highlight = tile.animator()) highlight->setEnabled(next);
+        // Played, next and locked tiles apart at a glance: green, bright gold with its
+        // pulse, dark with a lock.
+        const bool locked = !tile.interactable;
+        if (Image* image = tile.graphic())
+            image->color = locked ? lockedColor : next ? nextColor : playedColor;
+        if (GameObject* lock = tile.gameObject().findChild("Lock")) lock->setActive(locked);
     }
 }
 

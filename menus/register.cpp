@@ -3,6 +3,7 @@
 #include "menus/ads_button_manager.hpp"
 #include "menus/chapterbtns.hpp"
 #include "menus/coins_script.hpp"
+#include "menus/developer_only.hpp"
 #include "menus/levels_lock_manager.hpp"
 #include "menus/main_manager.hpp"
 #include "menus/next_level.hpp"
@@ -18,5 +19,7 @@ void registerMenuComponents() {
     r.add<soundControl>();
     r.add<AdsButtonManager>();
     r.add<CoinsScript>();
+    r.add<DeveloperOnly>();
+    r.add<PanelSwitch>();
 }
 } // namespace sf

@@ -21,6 +21,7 @@
 #include "platform/prefs/memory_preference_store.hpp"
 #include "platform/render/font.hpp"
 #include "platform/render/ui_canvas.hpp"
+#include "platform/services/app_services.hpp"
 #include "platform/window/touch_controls.hpp"
 
 namespace sf {
@@ -105,6 +106,7 @@ struct Screen {
     int scene;
     std::function<void(Engine&)> show;  // brings the screen up from the scene's start
     bool inPlay = false;                // the touch controls and the minimap are up
+    bool dev = false;                   // developer mode: the testing buttons shown
 };
 
 void click(Engine& e, const char* path) {
@@ -134,6 +136,11 @@ const std::vector<Screen>& screens() {
              click(e, "Menu/ChapterSelection/ArrowNext");
              click(e, "Menu/ChapterSelection/ArrowNext");
          }},
+        {"menu chapter 1, developer", 0, [](Engine& e) { click(e, "Menu/PlayButton"); }, false, true},
+        {"menu reset question", 0, [](Engine& e) {
+             click(e, "Menu/PlayButton");
+             click(e, "Menu/ChapterSelection/ResetProgress");
+         }, false, true},
         {"after chapter", 1, [](Engine&) {}},
         {"level", 2, [](Engine&) {}, true},
         {"level prompt and banners", 2, [](Engine& e) {
@@ -150,6 +157,7 @@ const std::vector<Screen>& screens() {
         {"level failed", 2, [](Engine& e) { show(e, "HUD/LevelEnd/FailedScreen"); }},
         {"store guns", 3, [](Engine&) {}},
         {"store second gun", 3, [](Engine& e) { click(e, "Store/Next"); }},
+        {"store guns, developer", 3, [](Engine&) {}, false, true},
         {"store shield packs", 3, [](Engine& e) { click(e, "Store/Categories/HealthBtn"); }},
         {"store grenades", 3, [](Engine& e) { click(e, "Store/Categories/EquipmentBtn"); }},
         {"store medieval", 3, [](Engine& e) { click(e, "Store/Categories/MedievalBtn"); }},
@@ -166,6 +174,7 @@ TEST(Screens, NoWidgetOverlapsAnotherAt16by9And19point5by9And4by3) {
         MemoryPreferenceStore prefs;
         registerGameComponents();
         GameServices services(engine, prefs, true);
+        engine.service<AppServices>()->setDeveloperMode(s.dev);
         ASSERT_TRUE(engine.loadScene(s.scene)) << s.name;
         engine.activatePendingScene();
         for (int i = 0; i < 10; ++i) engine.frame(1.0f / 60);

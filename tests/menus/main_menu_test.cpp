@@ -1,5 +1,6 @@
 // The menu scene as the player meets it: coins, level locks, the chapter browser, level
 // choice and loading, panels and sound.
+#include "menus/levels_lock_manager.hpp"
 #include "menus/main_manager.hpp"
 #include "platform/core/animator.hpp"
 #include "platform/core/log.hpp"
@@ -218,14 +219,50 @@ TEST_F(MainMenu, StoredSoundSettingPicksTheButtonOnlyMinusOneMutes) {
     }
 }
 
+TEST_F(MainMenu, PlayedNextAndLockedTilesAreToldApartAndEveryLockedTileHasALock) {
+    prefs.setInt("levelReached1", 2);
+    openMenu();
+    enum State { Played, Next, Locked };
+    struct Case { int chapter, level; State state; };
+    // Levels count from 0 here, as the saved progress does.
+    const Case cases[] = {{1, 0, Played}, {1, 1, Played}, {1, 2, Next}, {1, 3, Locked}, {1, 4, Locked},
+                          {2, 0, Locked}, {3, 4, Locked}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(levelButton(c.chapter, c.level));
+        const Color shown = component<Image>(levelButton(c.chapter, c.level)).color;
+        const Color want = c.state == Played ? LevelsLockManager::playedColor
+                           : c.state == Next ? LevelsLockManager::nextColor
+                                             : LevelsLockManager::lockedColor;
+        EXPECT_EQ(shown.r, want.r);
+        EXPECT_EQ(shown.g, want.g);
+        EXPECT_EQ(object(levelButton(c.chapter, c.level) + "/Lock").activeSelf(), c.state == Locked);
+    }
+}
+
+TEST_F(MainMenu, TheProgressResetIsADeveloperButton) {
+    prefs.setInt("levelReached1", 3);
+    openMenu();
+    EXPECT_FALSE(active(kSelection + "/ResetProgress"));
+    EXPECT_FALSE(active(kSelection + "/ConfirmReset"));
+    EXPECT_EQ(pref("levelReached1"), 3);
+}
+
 TEST_F(MainMenu, DeleteForgetsLevelsOnlyAndShowsOnTheNextStart) {
     prefs.setInt("levelReached1", 5);
     prefs.setInt("levelReached2", 5);
     prefs.setInt("levelReached3", 2);
     prefs.setInt("cash", 120);
     prefs.setInt("weaponSelect2", 2);
+    app.setDeveloperMode(true);
     openMenu();
     click(kSelection + "/ResetProgress");
+    EXPECT_TRUE(prefs.hasKey("levelReached1")) << "reset before the question was answered";
+    ASSERT_TRUE(active(kSelection + "/ConfirmReset"));
+    click(kSelection + "/ConfirmReset/No");
+    EXPECT_FALSE(active(kSelection + "/ConfirmReset"));
+    EXPECT_EQ(pref("levelReached1"), 5);
+    click(kSelection + "/ResetProgress");
+    click(kSelection + "/ConfirmReset/Yes");
     EXPECT_FALSE(prefs.hasKey("levelReached1"));
     EXPECT_FALSE(prefs.hasKey("levelReached2"));
     EXPECT_FALSE(prefs.hasKey("levelReached3"));

@@ -135,6 +135,7 @@ TEST_F(StoreScreen, StepsStopAtTheEndsWithoutASound) {
 }
 
 TEST_F(StoreScreen, AddCoinsAddsToTheStoredBalanceAndStopsAtTheLimit) {
+    app.setDeveloperMode(true);
     openStore(50);
     EXPECT_EQ(shown("Coins/CashText"), "50");
     click("Store/AddCoins");
@@ -159,6 +160,7 @@ TEST_F(StoreScreen, DeleteKeysResetsCoinsAndItemsOnly) {
                                                 {"levelReached2", 2},  {"sound", -1}};
     for (const char* item : items) prefs.setInt(item, 1);
     for (auto [key, value] : kept) prefs.setInt(key, value);
+    app.setDeveloperMode(true);
     openStore(700);
     EXPECT_EQ(price(), "Bought");
     click("Store/Reset");
@@ -201,3 +203,20 @@ TEST_F(StoreScreen, BackShowsAnAdAndLoadsTheMenuAtOnce) {
 }
 
 } // namespace
+
+namespace sf {
+namespace {
+
+// The free coins and the reset are for testing the game: a player never sees them.
+TEST_F(StoreScreen, TheTestingButtonsShowOnlyInDeveloperMode) {
+    for (const bool dev : {false, true}) {
+        app.setDeveloperMode(dev);
+        openStore(50);
+        EXPECT_EQ(active("Store/AddCoins"), dev);
+        EXPECT_EQ(active("Store/Reset"), dev);
+        EXPECT_TRUE(active("Store/Details/Buy"));
+    }
+}
+
+} // namespace
+} // namespace sf
