@@ -103,6 +103,29 @@ std::vector<SoundRecipe> build() {
     r.push_back({"sfx/buy", 0.5f, false, 1, 0.7f,
                  {tone(Wave::Sine, 0.7f, 660, 0, 0.09f), at(tone(Wave::Sine, 0.7f, 990, 0, 0.09f), 0.07f),
                   at(tone(Wave::Sine, 0.7f, 1320, 0, 0.15f), 0.14f)}});
+    // What a hit sounds like on each surface, and the small sounds of spent shells, arrows and grenades.
+    r.push_back({"sfx/impact_concrete", 0.3f, false, 1.5f, 0.8f,
+                 {noise(1.0f, 0.03f, 5000, 900), noise(0.5f, 0.09f, 1200)}});
+    r.push_back({"sfx/impact_metal", 0.45f, false, 1.2f, 0.8f,
+                 {noise(0.7f, 0.01f, 0, 3000), tone(Wave::Triangle, 0.6f, 2300, 2100, 0.12f),
+                  tone(Wave::Sine, 0.4f, 3650, 0, 0.08f)}});
+    r.push_back({"sfx/impact_wood", 0.3f, false, 1.5f, 0.8f,
+                 {noise(0.8f, 0.02f, 3000, 400), tone(Wave::Sine, 0.7f, 320, 240, 0.05f)}});
+    r.push_back({"sfx/impact_dirt", 0.3f, false, 1, 0.7f, {noise(1.0f, 0.06f, 900), noise(0.3f, 0.02f, 4000, 1500)}});
+    r.push_back({"sfx/impact_water", 0.5f, false, 1, 0.7f,
+                 {shaped(noise(1.0f, 0.12f, 2500, 300), 0.01f, 0.02f), wobbling(noise(0.4f, 0.2f, 1200, 200), 23, 0.6f)}});
+    r.push_back({"sfx/impact_flesh", 0.25f, false, 1.3f, 0.8f,
+                 {noise(1.0f, 0.04f, 1100), tone(Wave::Sine, 0.6f, 140, 90, 0.05f)}});
+    r.push_back({"sfx/melee_hit", 0.35f, false, 1.5f, 0.85f,
+                 {noise(0.6f, 0.02f, 0, 2500), tone(Wave::Triangle, 0.7f, 1500, 1300, 0.1f)}});
+    r.push_back({"sfx/shell_clink", 0.35f, false, 1, 0.6f,
+                 {tone(Wave::Sine, 0.8f, 4200, 4100, 0.06f), at(tone(Wave::Sine, 0.4f, 5100, 0, 0.04f), 0.07f),
+                  noise(0.2f, 0.004f, 0, 5000)}});
+    r.push_back({"sfx/shell_thud", 0.25f, false, 1, 0.6f, {noise(0.8f, 0.03f, 1500, 200), tone(Wave::Sine, 0.5f, 380, 300, 0.04f)}});
+    r.push_back({"sfx/arrow_hit", 0.35f, false, 1.5f, 0.85f,
+                 {noise(0.8f, 0.015f, 4000, 600), wobbling(tone(Wave::Triangle, 0.6f, 190, 170, 0.15f), 30, 0.5f)}});
+    r.push_back({"sfx/grenade_bounce", 0.25f, false, 1.2f, 0.7f,
+                 {tone(Wave::Triangle, 0.7f, 700, 560, 0.04f), noise(0.4f, 0.015f, 3000, 500)}});
     r.push_back({"sfx/ambient_wind", 6.0f, true, 1, 0.5f,
                  {wobbling(noise(1.0f, 0, 450), 0.3f, 0.6f), wobbling(noise(0.4f, 0, 1400, 600), 0.17f, 0.8f)}});
     r.push_back({"sfx/ambient_water", 5.0f, true, 1, 0.5f,

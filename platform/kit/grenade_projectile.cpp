@@ -74,7 +74,8 @@ void GrenadeProjectile::Explode() {
     }
 
     if (ObjectPool* pool = ObjectPool::of(engine())) {
-        if (explosionPoolIndex >= 0) pool->Spawn(explosionPoolIndex, centre, Quat{1, 0, 0, 0});
+        // The blast faces up: its fire and smoke rise out of the ground.
+        if (explosionPoolIndex >= 0) pool->Spawn(explosionPoolIndex, centre, lookRotation(kUp, kForward));
         pool->Recycle(&gameObject());
     }
 }
