@@ -15,8 +15,7 @@ constexpr int kMenuScene = 0;
 constexpr int kAfterChapterScene = 1;
 constexpr int kLevelScene = 2;
 
-// Coins paid for finishing a level of chapter 1, 2, 3, and the figure the screen shows.
-constexpr int kReward[] = {60, 70, 80};
+// The figure the complete screen shows for each chapter's reward.
 constexpr const char* kRewardText[] = {"60", "70", "80"};
 bool isChapter(int c) { return c >= 0 && c < progress::kChapterCount; }
 } // namespace
@@ -46,7 +45,7 @@ void NextLevel::next() {
     PreferenceStore& prefs = preferences(engine());
     // Each key is written at once, in this order; sums stop at the 32-bit limit.
     progress::addSaturating(prefs, progress::keys::selectedLevel[chapter], 1, 0);
-    progress::addSaturating(prefs, progress::keys::cash, kReward[chapter], 0);
+    progress::addSaturating(prefs, progress::keys::cash, reward[chapter], 0);
     // Replaying an earlier level pays but unlocks nothing.
     const std::string_view reachedKey = progress::keys::levelReached[chapter];
     if (finished >= prefs.getInt(reachedKey, 0)) progress::addSaturating(prefs, reachedKey, 1, 0);

@@ -17,6 +17,8 @@ public:
     // Despite the names: the level index selected in each chapter, read at start. The
     // current chapter's value is the level being played.
     int Chapter1levelReached = 1, Chapter2levelReached = 1, Chapter3levelReached = 1;
+    // Coins paid for finishing a level of chapter 1, 2, 3.
+    static constexpr int reward[3] = {60, 70, 80};
     Text* rewardText = nullptr;
 
     void start() override;

@@ -1,6 +1,7 @@
 #include "menus/register.hpp"
 
 #include "menus/ads_button_manager.hpp"
+#include "menus/chapter_end.hpp"
 #include "menus/chapterbtns.hpp"
 #include "menus/coins_script.hpp"
 #include "menus/developer_only.hpp"
@@ -20,6 +21,7 @@ void registerMenuComponents() {
     r.add<AdsButtonManager>();
     r.add<CoinsScript>();
     r.add<DeveloperOnly>();
+    r.add<ChapterEnd>();
     r.add<PanelSwitch>();
 }
 } // namespace sf

@@ -45,6 +45,10 @@ void Store::WeaponPrices() {
     weaponDescription->text = std::string(item.description);
     const bool owned = progress::isOwned(preferences(engine()), item.key, item.ownedValue);
     if (owned) priceText->text = "Bought";
+    if (noticeText != nullptr) {
+        const std::string_view notice = short_ ? notEnoughCoinsNotice : item.everyLevel ? everyLevelNotice : "";
+        if (noticeText->text != notice) noticeText->text = std::string(notice);
+    }
     lockTexture->setActive(!owned);
     buyBtn->setActive(!owned);
 }
@@ -94,9 +98,19 @@ void Store::BuyWeapon() {
             cash -= weaponPrice;
             const StoreItem& item = rows[static_cast<size_t>(currentWeapon)];
             preferences(engine()).setInt(item.key, item.ownedValue);
+        } else if (hasRow) {
+            stopSequence("NotEnoughCoins");
+            startSequence("NotEnoughCoins", showNotEnoughCoins());
         }
     }
     preferences(engine()).setInt(progress::keys::cash, cash);
+}
+
+Sequence Store::showNotEnoughCoins() {
+    short_ = true;
+    WeaponPrices();
+    co_await WaitRealSeconds{2.0f};
+    short_ = false;
 }
 
 void Store::AddCoins() {
@@ -149,6 +163,7 @@ void Store::describe(TypeBuilder<Store>& t) {
         .field("cashText", &Store::cashText)
         .field("currentWeapon", &Store::currentWeapon)
         .field("weaponDescription", &Store::weaponDescription)
+        .field("noticeText", &Store::noticeText)
         .field("lockTexture", &Store::lockTexture)
         .field("buyBtn", &Store::buyBtn)
         .field("catergryNo", &Store::catergryNo)

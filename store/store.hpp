@@ -4,10 +4,12 @@
 // loadout hands the owned items to the player.
 #include <initializer_list>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/audio_models.hpp"
 #include "platform/core/fields.hpp"
+#include "platform/core/sequence.hpp"
 #include "platform/core/ui.hpp"
 #include "store/store_catalogue.hpp"
 
@@ -27,6 +29,11 @@ public:
     Text* cashText = nullptr;
     int currentWeapon = 0;
     Text* weaponDescription = nullptr;
+    // A word under the description: what the level gives every player anyway, or that
+    // the coins do not reach the price.
+    Text* noticeText = nullptr;
+    static constexpr std::string_view everyLevelNotice = "Every player carries this one in every level.";
+    static constexpr std::string_view notEnoughCoinsNotice = "Not enough coins";
     GameObject* lockTexture = nullptr;
     GameObject* buyBtn = nullptr;
     int catergryNo = 0;
@@ -59,6 +66,8 @@ private:
     std::optional<StoreCategory> current(Order order) const;
     std::vector<GameObject*>& itemsOf(StoreCategory category);
     void switchTo(StoreCategory category);
+    Sequence showNotEnoughCoins();
+    bool short_ = false;  // the not-enough-coins word is up
 };
 
 } // namespace sf

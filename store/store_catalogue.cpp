@@ -9,7 +9,7 @@ namespace keys = progress::keys;
 // The descriptions are display strings; the weapons' real figures live on the weapons.
 constexpr StoreItem kGuns[] = {
     {keys::weaponSelect[0], 1, 100,
-     " Name     : Shortgun \n Damage : 30x9 \n Force     : 300 \n Bullets   : 7/Magzine \n Rate of fire : 1"},
+     " Name     : Shortgun \n Damage : 30x9 \n Force     : 300 \n Bullets   : 7/Magzine \n Rate of fire : 1", true},
     {keys::weaponSelect[1], 2, 200,
      " Name     : MP5 \n Damage : 27 \n Force     : 750 \n Bullets   : 30/Magzine \n Rate of fire : 0.097"},
     {keys::weaponSelect[2], 3, 300, " Name : AK47 \n Damage : 35 \n Force : 250 \n Bullets : 30/Magzine \n Rate of fire : 0.101"},

@@ -17,6 +17,7 @@ struct StoreItem {
     int ownedValue;
     int price;
     std::string_view description;
+    bool everyLevel = false;  // every player carries it in every level, bought or not
 };
 
 // The rows of a category, in store order.

@@ -156,3 +156,38 @@ TEST_F(LevelEnd, FailedLoadEndsTheLoadingSequence) {
 }
 
 } // namespace
+
+namespace sf {
+namespace {
+
+// After a chapter's fifth level: the coins its levels paid, and a button on to the next
+// chapter's first level through the keys the chapter browser and a level button write.
+class ChapterEndScreen : public test::MenuTest {};
+
+TEST_F(ChapterEndScreen, ShowsTheChaptersCoinsAndGoesOnToTheNextChaptersFirstLevel) {
+    prefs.setInt("Chapters", 0);
+    prefs.setInt("levelReached1", 5);
+    prefs.setInt("Chapter2SelectedLevel", 3);
+    prefs.setInt("cash", 420);
+    open(test::contentScene("after_chapter.json"), 1);
+    frames();
+    EXPECT_EQ(component<Text>("AfterChapter/Earned").text, "+300 coins from chapter 1");
+    EXPECT_EQ(component<Text>("AfterChapter/Coins/CashText").text, "420");
+    ASSERT_TRUE(active("AfterChapter/NextChapterButton"));
+    click("AfterChapter/NextChapterButton");
+    EXPECT_EQ(pref("Chapters"), 1);
+    EXPECT_EQ(pref("Chapter2SelectedLevel"), 0);
+    EXPECT_TRUE(runUntilScene(2, 200));
+}
+
+TEST_F(ChapterEndScreen, AfterTheLastChapterThereIsNoNextOne) {
+    prefs.setInt("Chapters", 2);
+    open(test::contentScene("after_chapter.json"), 1);
+    frames();
+    EXPECT_EQ(component<Text>("AfterChapter/Earned").text, "+400 coins from chapter 3");
+    EXPECT_FALSE(active("AfterChapter/NextChapterButton"));
+    EXPECT_TRUE(active("AfterChapter/MenuButton"));
+}
+
+} // namespace
+} // namespace sf

@@ -220,3 +220,32 @@ TEST_F(StoreScreen, TheTestingButtonsShowOnlyInDeveloperMode) {
 
 } // namespace
 } // namespace sf
+
+namespace sf {
+namespace {
+
+// The store says what the level gives every player anyway, and says so when the coins
+// do not reach the price (the balance still written back, nothing bought).
+TEST_F(StoreScreen, TheStoreSaysWhatEveryLevelGivesAndWhenCoinsAreShort) {
+    openStore(150);
+    EXPECT_EQ(shown("Details/Notice"), Store::everyLevelNotice) << "the shotgun";
+    click("Store/Next");
+    frames();
+    EXPECT_EQ(shown("Details/Notice"), "") << "the MP5 is not handed out";
+    click("Store/Details/Buy");  // 200 with 150
+    frames();
+    EXPECT_EQ(shown("Details/Notice"), Store::notEnoughCoinsNotice);
+    EXPECT_EQ(pref("cash"), 150);
+    EXPECT_FALSE(prefs.hasKey("weaponSelect2"));
+    frames(130);  // a little over two seconds
+    EXPECT_EQ(shown("Details/Notice"), "");
+    click("Store/Previous");
+    frames();
+    click("Store/Details/Buy");  // the shotgun, 100
+    frames();
+    EXPECT_EQ(pref("cash"), 50);
+    EXPECT_NE(shown("Details/Notice"), Store::notEnoughCoinsNotice);
+}
+
+} // namespace
+} // namespace sf
