@@ -4,12 +4,16 @@
 #include "platform/core/audio_models.hpp"
 #include "platform/core/physics_models.hpp"
 #include "platform/core/render_models.hpp"
+#include "platform/kit/ammo_label.hpp"
+#include "platform/kit/body_model.hpp"
 #include "platform/kit/camera_rig.hpp"
 #include "platform/kit/look_controller.hpp"
 #include "platform/kit/player_character.hpp"
 #include "platform/kit/player_input.hpp"
 #include "platform/kit/player_motor.hpp"
+#include "platform/kit/sights_controller.hpp"
 #include "platform/kit/weapon_inventory.hpp"
+#include "platform/kit/weapon_mount.hpp"
 #include "weapons/weapon_behavior.hpp"
 
 namespace sf {
@@ -26,6 +30,11 @@ void WeaponBehavior::describeState(TypeBuilder<WeaponBehavior>& t) {
         .hidden("playerInput", &WeaponBehavior::playerInput)
         .hidden("lookController", &WeaponBehavior::lookController)
         .hidden("cameraRig", &WeaponBehavior::cameraRig)
+        .hidden("sightsController", &WeaponBehavior::sightsController)
+        .hidden("weaponMount", &WeaponBehavior::weaponMount)
+        .hidden("bodyModel", &WeaponBehavior::bodyModel)
+        .hidden("ammoLabel", &WeaponBehavior::ammoLabel)
+        .hidden("ammoLabelList", &WeaponBehavior::ammoLabelList)
         .hidden("AnimationComponent", &WeaponBehavior::AnimationComponent)
         .hidden("WeaponAnimationComponent", &WeaponBehavior::WeaponAnimationComponent)
         .hidden("CameraAnimationComponent", &WeaponBehavior::CameraAnimationComponent)

@@ -5,8 +5,7 @@
 // except nextFireTime and lastFireTime, which hold the audio clock's time. The animation
 // players are the scene's Animation components, typed as such so that the weapon's clip
 // calls (Play, CrossFade, speed and time of a named clip) need no lookup or cast; the
-// transforms are the objects themselves. The kit roles the kit does not have yet (sights,
-// mount, impact effects, body model, ammo labels) join when it does.
+// transforms are the objects themselves.
 #include <cstdint>
 #include <vector>
 
@@ -15,8 +14,10 @@
 
 namespace sf {
 
+class AmmoLabel;
 class Animation;
 class AudioSource;
+class BodyModel;
 class CameraRig;
 class Collider;
 class GameObject;
@@ -28,7 +29,9 @@ class PlayerInput;
 class PlayerMotor;
 class Renderer;
 class Rigidbody;
+class SightsController;
 class WeaponInventory;
+class WeaponMount;
 
 struct WeaponState {
     // --- cached references
@@ -43,6 +46,11 @@ struct WeaponState {
     PlayerInput* playerInput = nullptr;
     LookController* lookController = nullptr;
     CameraRig* cameraRig = nullptr;
+    SightsController* sightsController = nullptr;
+    WeaponMount* weaponMount = nullptr;
+    BodyModel* bodyModel = nullptr;
+    AmmoLabel* ammoLabel = nullptr;             // on ammoGuiObj
+    std::vector<AmmoLabel*> ammoLabelList;      // on ammoGuiObj and below; element 1 follows the label
     Animation* AnimationComponent = nullptr;       // on this object: the sprint clips
     Animation* WeaponAnimationComponent = nullptr; // on weaponMesh: ready, fire, reload, melee
     Animation* CameraAnimationComponent = nullptr; // on the main camera: camera reloads and swings

@@ -1,12 +1,44 @@
 #pragma once
-// What the kit needs of a weapon component: the inventory's selection, and the block
-// settings the player's damage handling applies to hits. The game's weapon component
-// implements it; the kit never depends on the game. The defaults describe a weapon that
-// never blocks.
+// What the kit needs of a weapon component: the inventory's selection, the block settings
+// the player's damage handling applies to hits, and what the sights, sway and mount read
+// of the drawn weapon to place it. The game's weapon component implements it; the kit never
+// depends on the game. The defaults describe a weapon that never blocks.
+#include "platform/core/math.hpp"
 
 namespace sf {
 
 class AudioClip;
+
+// The drawn weapon's placement settings and the few live values the kit follows, as one
+// snapshot taken each frame.
+struct KitWeaponHandling {
+    // --- settings
+    bool unarmed = false;
+    bool melee = false;         // a melee weapon (its swing has a delay)
+    bool canZoom = true;        // the aim button aims (or blocks, with zoomIsBlock)
+    bool zoomIsBlock = false;
+    bool scoped = false;        // aims through a scope (a sniper rifle)
+    bool pistol = false;        // held like a pistol
+    float zoomFOV = 55;
+    float zoomSensitivity = 0.3f;
+    Vec3 unzoomPosition{0}, zoomPosition{0}, sprintPosition{0}, backstabPosition{0};
+    float kickBackAmtUnzoom = 0, kickBackAmtZoom = 0;
+    float swayAmountUnzoomed = 1, swayAmountZoomed = 1;
+    float idleSwayAmt = 1, zoomIdleSwayAmt = 1;
+    float walkBobAmountX = 1, walkBobAmountY = 1, sprintBobAmountX = 1, sprintBobAmountY = 1;
+    float zBobWalk = 0.5f, zBobSprint = 0.5f;
+    float pivotBob = 2, pivotBobSpeed = 1;
+    float strafeSideUnzoom = 0.5f, strafeSideZoom = 0.2f, strafeSideSprint = 0.2f;
+    float pullBackAmt = 0;
+    float fireRate = 0.1f;
+    // --- live
+    bool shooting = false;      // a shot within the last moments
+    bool canShoot = true;       // false in the sprint pose and while lowered for climbing
+    bool meleeActive = false;   // an off-hand attack runs
+    double shootStartTime = -1; // game time of the last shot or attack
+    float randZkick = 0;        // roll kick of the last shot
+    float fireHoldMult = 0;     // how far a hold-to-throw pull has been held, 0 to 1
+};
 
 class KitWeapon {
 public:
@@ -17,6 +49,14 @@ public:
     virtual bool cyclesInSelection() const { return true; }
     // Called right after the inventory has drawn (activated) the weapon.
     virtual void drawn() {}
+    // Tells the weapon that the draw about to happen follows an off-hand throw.
+    virtual void setOffhandThrow(bool) {}
+    // The inventory switches away from this weapon: a batch reload starts over next time.
+    virtual void switchedAway() {}
+    // Starts a reload when the weapon allows one now; true when it started.
+    virtual bool CheckForReload() { return false; }
+    // The placement settings and live values the kit follows.
+    virtual KitWeaponHandling handling() const { return {}; }
 
     // --- blocking
     // The aim button blocks instead of zooming.

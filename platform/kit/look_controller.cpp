@@ -20,11 +20,11 @@ void LookController::update() {
     recoilY = moveTowards(recoilY, 0, recoilRecovery * dt);
 
     // Yaw is taken from the body each frame, so a spawner that turns the player is kept.
-    const float yaw = gameObject().eulerAngles().y + input_->lookX() * sensitivity + (recoilX - appliedRecoilX_);
+    const float yaw = gameObject().eulerAngles().y + input_->lookX() * sensitivity * sensitivityScale + (recoilX - appliedRecoilX_);
     appliedRecoilX_ = recoilX;
     gameObject().setRotation(quatFromEuler({0, yaw, 0}));
 
-    const float dy = input_->lookY() * sensitivity * (invert ? -1.0f : 1.0f);
+    const float dy = input_->lookY() * sensitivity * sensitivityScale * (invert ? -1.0f : 1.0f);
     pitch_ = std::clamp(pitch_ + dy, -pitchLimit, pitchLimit);
     inputY = std::clamp(pitch_ + recoilY, -pitchLimit, pitchLimit);
     if (cameraPivot) cameraPivot->setLocalEulerAngles({-inputY, 0, 0});
@@ -36,6 +36,7 @@ void LookController::describe(TypeBuilder<LookController>& t) {
         .field("invert", &LookController::invert)
         .field("pitchLimit", &LookController::pitchLimit)
         .field("recoilRecovery", &LookController::recoilRecovery)
+        .hidden("sensitivityScale", &LookController::sensitivityScale)
         .hidden("recoilX", &LookController::recoilX)
         .hidden("recoilY", &LookController::recoilY)
         .hidden("dzAiming", &LookController::dzAiming)

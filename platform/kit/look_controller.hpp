@@ -19,6 +19,7 @@ public:
     float pitchLimit = 85;     // degrees above and below the horizon
     float recoilRecovery = 10; // degrees per second the recoil settles back by
 
+    float sensitivityScale = 1; // set by the sights: the look slows while aiming
     float recoilX = 0, recoilY = 0;
     bool dzAiming = false;     // the weapon aims apart from the view (not used by this controller)
     float inputY = 0;          // the view's pitch, degrees up positive (recoil included)

@@ -7,17 +7,28 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/ui.hpp"
 #include "platform/kit/kit_weapon.hpp"
+#include "platform/kit/look_controller.hpp"
+#include "platform/kit/player_input.hpp"
+#include "platform/kit/player_motor.hpp"
+#include "platform/kit/sights_controller.hpp"
 #include "platform/kit/weapon_inventory.hpp"
+#include "platform/kit/weapon_mount.hpp"
 
 namespace sf {
 
 KitWeapon* PlayerCharacter::heldWeapon() const {
-    if (!inventory_) inventory_ = gameObject().getComponentInChildren<WeaponInventory>(true);
-    if (!inventory_) return nullptr;
-    const int slot = inventory_->current();
-    if (slot < 0 || slot >= static_cast<int>(inventory_->weapons.size())) return nullptr;
-    GameObject* w = inventory_->weapons[static_cast<size_t>(slot)];
-    return w ? w->getComponent<KitWeapon>() : nullptr;
+    WeaponInventory* inventory = weaponInventory ? weaponInventory : gameObject().getComponentInChildren<WeaponInventory>(true);
+    return inventory ? inventory->drawnWeapon() : nullptr;
+}
+
+void PlayerCharacter::awake() {
+    GameObject& o = gameObject();
+    if (!playerMotor) playerMotor = o.getComponent<PlayerMotor>();
+    if (!playerInput) playerInput = o.getComponent<PlayerInput>();
+    if (!lookController) lookController = o.getComponent<LookController>();
+    if (!weaponInventory) weaponInventory = o.getComponentInChildren<WeaponInventory>(true);
+    if (!sightsController) sightsController = o.getComponentInChildren<SightsController>(true);
+    if (!weaponMount) weaponMount = o.getComponentInChildren<WeaponMount>(true);
 }
 
 bool PlayerCharacter::blocks(const KitWeapon& weapon, const GameObject& attacker, bool melee) const {
@@ -73,7 +84,15 @@ void PlayerCharacter::describe(TypeBuilder<PlayerCharacter>& t) {
         .field("invulnerable", &PlayerCharacter::invulnerable)
         .field("effectsSource", &PlayerCharacter::effectsSource)
         .hidden("hitPointsText", &PlayerCharacter::hitPointsText)
-        .hidden("zoomed", &PlayerCharacter::zoomed);
+        .field("showAmmo", &PlayerCharacter::showAmmo)
+        .field("playerMotor", &PlayerCharacter::playerMotor)
+        .field("playerInput", &PlayerCharacter::playerInput)
+        .field("lookController", &PlayerCharacter::lookController)
+        .field("sightsController", &PlayerCharacter::sightsController)
+        .field("weaponInventory", &PlayerCharacter::weaponInventory)
+        .field("weaponMount", &PlayerCharacter::weaponMount)
+        .hidden("zoomed", &PlayerCharacter::zoomed)
+        .hidden("canBackstab", &PlayerCharacter::canBackstab);
 }
 
 } // namespace sf

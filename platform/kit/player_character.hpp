@@ -13,9 +13,14 @@ namespace sf {
 
 class AudioSource;
 class KitWeapon;
+class LookController;
 class PlayerCharacter;
+class PlayerInput;
+class PlayerMotor;
+class SightsController;
 class Text;
 class WeaponInventory;
+class WeaponMount;
 
 class PlayerCharacterHooks {
 public:
@@ -37,6 +42,16 @@ public:
     AudioSource* effectsSource = nullptr;   // unset: the first audio source on the player
     Text* hitPointsText = nullptr;          // the text on the object tagged "PlayerHealthTag"
     bool zoomed = false;                    // aiming; with a blocking weapon, holding the block
+    bool showAmmo = true;                   // false hides the kit's ammunition display
+    bool canBackstab = false;               // an enemy's back is in reach of the held blade
+
+    // The player's kit roles, found on the player and below it when not set.
+    PlayerMotor* playerMotor = nullptr;
+    PlayerInput* playerInput = nullptr;
+    LookController* lookController = nullptr;
+    SightsController* sightsController = nullptr;
+    WeaponInventory* weaponInventory = nullptr;
+    WeaponMount* weaponMount = nullptr;
 
     // One hit on the player: `amount` of damage from `attacker` (or none), melee or not.
     void ApplyDamage(float amount, GameObject* attacker, bool melee);
@@ -51,6 +66,7 @@ public:
     void takeDamage(const DamageHit& hit) override { ApplyDamage(hit.amount, hit.attacker, hit.melee); }
     Vec3 damageCentre() const override;
 
+    void awake() override;
     void start() override;
     void update() override;
     void onEnable() override;
@@ -62,7 +78,6 @@ private:
     bool blocks(const KitWeapon& weapon, const GameObject& attacker, bool melee) const;
 
     PlayerCharacterHooks* hooks_ = nullptr;
-    mutable WeaponInventory* inventory_ = nullptr;
 };
 
 } // namespace sf

@@ -1,5 +1,8 @@
 #include "platform/kit/player_motor.hpp"
 
+#include "platform/kit/kit_weapon.hpp"
+#include "platform/kit/player_character.hpp"
+
 #include "platform/core/engine.hpp"
 #include "platform/kit/player_input.hpp"
 #include "platform/physics/scene/character_controller.hpp"
@@ -64,6 +67,18 @@ void PlayerMotor::update() {
     publish();
     inputX = in.move.x;
     inputY = in.move.y;
+
+    // Reload pressed at a sprint: the weapon says whether it may reload; if so the sprint
+    // ends, and the weapon is asked again now that the sprint no longer stops the reload.
+    if (sprintActive && !sprintReload && input_->reloadPress()) {
+        auto* player = gameObject().getComponent<PlayerCharacter>();
+        if (KitWeapon* weapon = player ? player->heldWeapon() : nullptr; weapon && weapon->CheckForReload()) {
+            cancelSprint = true;
+            sprintActive = false;
+            canRun = false;
+            weapon->CheckForReload();
+        }
+    }
 }
 
 bool PlayerMotor::roomToStand() {
@@ -114,6 +129,7 @@ void PlayerMotor::describe(TypeBuilder<PlayerMotor>& t) {
         .field("crouchToggle", &PlayerMotor::crouchToggle)
         .field("forwardSprintOnly", &PlayerMotor::forwardSprintOnly)
         .field("sprintReload", &PlayerMotor::sprintReload)
+        .field("visibleBody", &PlayerMotor::visibleBody)
         .hidden("grounded", &PlayerMotor::grounded)
         .hidden("jumping", &PlayerMotor::jumping)
         .hidden("crouched", &PlayerMotor::crouched)

@@ -27,6 +27,7 @@ public:
     bool crouchToggle = true;
     bool forwardSprintOnly = true;
     bool sprintReload = false; // reloading is allowed while sprinting
+    GameObject* visibleBody = nullptr; // the body seen from outside (carries the BodyModel)
 
     // --- movement state, read by the weapons, the camera and the HUD
     bool grounded = false, jumping = false, crouched = false, moving = false;

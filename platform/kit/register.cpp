@@ -1,8 +1,10 @@
 #include "platform/kit/register.hpp"
 
+#include "platform/kit/ammo_label.hpp"
 #include "platform/kit/arrow_projectile.hpp"
 #include "platform/kit/body_part_hitbox.hpp"
 #include "platform/kit/breakable_prop.hpp"
+#include "platform/kit/body_model.hpp"
 #include "platform/kit/camera_rig.hpp"
 #include "platform/kit/explosive_prop.hpp"
 #include "platform/kit/falling_apple.hpp"
@@ -18,7 +20,11 @@
 #include "platform/kit/player_motor.hpp"
 #include "platform/kit/pooled_effect.hpp"
 #include "platform/kit/shell_casing.hpp"
+#include "platform/kit/side_bob.hpp"
+#include "platform/kit/sights_controller.hpp"
 #include "platform/kit/weapon_inventory.hpp"
+#include "platform/kit/weapon_mount.hpp"
+#include "platform/kit/weapon_sway.hpp"
 
 namespace sf {
 void registerKitComponents() {
@@ -44,5 +50,11 @@ void registerKitComponents() {
     r.add<ExplosiveProp>();
     r.add<LandMine>();
     r.add<FallingApple>();
+    r.add<SightsController>();
+    r.add<SideBob>();
+    r.add<WeaponSway>();
+    r.add<WeaponMount>();
+    r.add<BodyModel>();
+    r.add<AmmoLabel>();
 }
 } // namespace sf

@@ -1,5 +1,6 @@
 #include "platform/kit/weapon_inventory.hpp"
 
+#include "platform/core/engine.hpp"
 #include "platform/kit/kit_weapon.hpp"
 #include "platform/kit/player_input.hpp"
 
@@ -19,14 +20,42 @@ int WeaponInventory::nextOwned(int from, int step) const {
     return -1;
 }
 
-void WeaponInventory::SelectWeapon(int slot) {
-    KitWeapon* chosen = weaponAt(slot);
-    if (!chosen || !chosen->isOwned()) return;
+void WeaponInventory::activate(int slot) {
     for (size_t i = 0; i < weapons.size(); ++i)
         if (weapons[i] && static_cast<int>(i) != slot) weapons[i]->setActive(false);
     currentWeapon_ = slot;
     weapons[static_cast<size_t>(slot)]->setActive(true);
+    KitWeapon* chosen = weaponAt(slot);
+    chosen->setOffhandThrow(false);
     chosen->drawn();
+}
+
+void WeaponInventory::SelectWeapon(int slot) {
+    KitWeapon* chosen = weaponAt(slot);
+    if (!chosen || !chosen->isOwned()) return;
+    stopSequence("Switch");
+    pendingWeapon_ = -1;
+    activate(slot);
+}
+
+void WeaponInventory::SwitchWeapon(int slot) {
+    KitWeapon* chosen = weaponAt(slot);
+    if (!chosen || !chosen->isOwned() || slot == currentWeapon_ || slot == pendingWeapon_) return;
+    stopSequence("Switch");
+    startSequence("Switch", switchTo(slot));
+}
+
+Sequence WeaponInventory::switchTo(int slot) {
+    switching = true;
+    pendingWeapon_ = slot;
+    if (KitWeapon* held = weaponAt(currentWeapon_)) held->switchedAway();
+    co_await WaitSeconds{holsterTime};
+    // A weapon turning into or out of its sprint pose finishes turning first.
+    co_await WaitUntil{[this] { return time().time - sprintSwitchTime >= 0.2; }};
+    pendingWeapon_ = -1;
+    activate(slot);
+    co_await NextFrame{};
+    switching = false;
 }
 
 void WeaponInventory::start() {
@@ -40,18 +69,27 @@ void WeaponInventory::start() {
 }
 
 void WeaponInventory::update() {
-    if (!input_ || weapons.empty()) return;
+    if (!input_ || weapons.empty() || time().timeScale <= 0) return;
     int step = input_->selectNextPress() ? 1 : input_->selectPreviousPress() ? -1 : 0;
     if (step == 0) return;
-    int slot = nextOwned(currentWeapon_ < 0 ? -1 : currentWeapon_, step);
-    if (slot >= 0 && slot != currentWeapon_) SelectWeapon(slot);
+    const int from = pendingWeapon_ >= 0 ? pendingWeapon_ : currentWeapon_;
+    int slot = nextOwned(from < 0 ? -1 : from, step);
+    if (slot >= 0 && slot != from) SwitchWeapon(slot);
 }
 
 void WeaponInventory::describe(TypeBuilder<WeaponInventory>& t) {
     t.field("weapons", &WeaponInventory::weapons)
         .field("grenadeWeapon", &WeaponInventory::grenadeWeapon)
+        .field("holsterTime", &WeaponInventory::holsterTime)
+        .field("ammoGuiObjInstance", &WeaponInventory::ammoGuiObjInstance)
+        .field("shadeColor", &WeaponInventory::shadeColor)
+        .field("sunLightObj", &WeaponInventory::sunLightObj)
+        .hidden("switching", &WeaponInventory::switching)
+        .hidden("sprintSwitchTime", &WeaponInventory::sprintSwitchTime)
+        .hidden("offhandThrowActive", &WeaponInventory::offhandThrowActive)
         .hidden("currentWeapon", &WeaponInventory::currentWeapon_)
-        .op("SelectWeapon", &WeaponInventory::SelectWeapon);
+        .op("SelectWeapon", &WeaponInventory::SelectWeapon)
+        .op("SwitchWeapon", &WeaponInventory::SwitchWeapon);
 }
 
 } // namespace sf

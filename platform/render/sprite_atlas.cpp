@@ -208,6 +208,11 @@ SpriteAtlas::SpriteAtlas() : pixels_(static_cast<std::size_t>(size) * size * 4, 
         c.rect(0.44f, 0.42f, 0.56f, 0.74f);
     });
     add("ui/ring", [](Canvas& c) { c.ring(0.5f, 0.5f, 0.47f, 0.12f); });
+    // A scope's eyepiece: black outside the lens, a dark rim around it.
+    add("ui/scope", [](Canvas& c) {
+        c.fill([](float u, float v) { return (u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f) > 0.46f * 0.46f; },
+               glm::vec4{0, 0, 0, 1});
+    });
     add("icons/map_item", [](Canvas& c) { c.polygon({{0.5f, 0.1f}, {0.9f, 0.5f}, {0.5f, 0.9f}, {0.1f, 0.5f}}); });
     add("icons/map_target", [](Canvas& c) {
         c.ring(0.5f, 0.5f, 0.42f, 0.1f);

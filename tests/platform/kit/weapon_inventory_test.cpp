@@ -47,6 +47,10 @@ protected:
         e.input().setButton(button, false);
         e.frame(1 / 60.f);
     }
+    // A switch puts the held weapon away first; this runs until it is over.
+    void settle() {
+        for (int i = 0; i < 60 && inv->switching; ++i) e.frame(1 / 60.f);
+    }
     std::vector<bool> shown() const {
         std::vector<bool> out;
         for (auto* w : slots) out.push_back(w->activeSelf());
@@ -70,12 +74,30 @@ TEST_F(Inventory, CyclesThroughOwnedCyclingWeaponsBothWaysAndWraps) {
     build({true, false, true, true}, {true, true, false, true});
     EXPECT_EQ(inv->current(), 0);
     press(inputs::nextWeapon);
+    settle();
     EXPECT_EQ(inv->current(), 3); // slot 1 not owned, slot 2 out of the cycle
     press(inputs::nextWeapon);
+    settle();
     EXPECT_EQ(inv->current(), 0);
     press(inputs::previousWeapon);
+    settle();
     EXPECT_EQ(inv->current(), 3);
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, true}));
+}
+
+TEST_F(Inventory, ASwitchHolstersTheHeldWeaponBeforeDrawingTheNext) {
+    build({true, true});
+    inv->holsterTime = 0.25f;
+    press(inputs::nextWeapon);
+    // Still putting the first weapon away: it is shown, the second is not drawn yet.
+    EXPECT_TRUE(inv->switching);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(fakes[1]->drawCount, 0);
+    for (int i = 0; i < 14; ++i) e.frame(1 / 60.f); // 0.27 s since the press
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(fakes[1]->drawCount, 1);
+    settle();
+    EXPECT_FALSE(inv->switching);
 }
 
 TEST_F(Inventory, RefusesUnownedSlots) {

@@ -1,0 +1,105 @@
+#include "weapons/weapon_rules.hpp"
+
+#include <algorithm>
+
+namespace sf::weapon_rules {
+
+Counts startCounts(Counts authored, int maxAmmo, int bulletsPerClip, bool melee) {
+    Counts c;
+    c.ammo = std::clamp(authored.ammo, 0, std::max(maxAmmo, 0));
+    c.bulletsToReload = std::clamp(authored.bulletsToReload, 0, std::max(bulletsPerClip, 0));
+    c.bulletsLeft = melee ? bulletsPerClip : std::clamp(authored.bulletsLeft, 0, std::max(bulletsPerClip, 0));
+    return c;
+}
+
+float muzzleFlashReduction(int projectileCount, bool semiAuto) {
+    if (projectileCount >= 2) return 2.0f;
+    return semiAuto ? 3.5f : 6.5f;
+}
+
+FireModeSwitch nextFireMode(FireMode current, bool fireModeSelectable, bool burstAndAuto, int projectileCount) {
+    FireModeSwitch s;
+    s.mode = current;
+    if (!fireModeSelectable) return s;
+    s.switched = true;
+    if (current.semiAuto) {
+        s.mode.semiAuto = false;
+        s.flashReduction = projectileCount > 1 ? 2.0f : 6.5f;
+        if (burstAndAuto && !current.burstFire) s.mode.burstFire = true;
+    } else {
+        if (burstAndAuto && current.burstFire) s.mode.burstFire = false;
+        else s.mode.semiAuto = true;
+        s.flashReduction = projectileCount > 1 ? 2.0f : 3.5f;
+    }
+    return s;
+}
+
+Load magazineLoad(int bulletsPerClip, Load before) {
+    Load after = before;
+    const int needed = bulletsPerClip - before.bulletsLeft;
+    if (before.ammo < needed) {
+        after.bulletsLeft += before.ammo;
+        after.ammo = 0;
+    } else {
+        after.ammo -= needed;
+        after.bulletsLeft = bulletsPerClip;
+    }
+    return after;
+}
+
+Load batchLoad(int bulletsPerClip, int batch, Load before) {
+    Load after = before;
+    const int needed = bulletsPerClip - before.bulletsLeft;
+    if (needed < batch) {
+        if (before.ammo >= needed) {
+            after.bulletsLeft = bulletsPerClip;
+            after.ammo -= needed;
+            after.bulletsReloaded += batch;
+        } else {
+            after.bulletsLeft += before.ammo;
+            after.ammo = 0;
+        }
+    } else if (before.ammo >= batch) {
+        after.bulletsLeft += batch;
+        after.ammo -= batch;
+        after.bulletsReloaded += batch;
+    } else {
+        after.bulletsLeft += before.ammo;
+        after.ammo = 0;
+    }
+    return after;
+}
+
+ReloadCancel reloadCancel(const CancelCheck& c) {
+    if (c.sprintActive && !c.sprintReload && !c.fireHeld && !c.cancelSprint && c.moving) return ReloadCancel::SprintedAway;
+    if (c.fireHeld && c.batchReload && c.bulletsReloaded >= 2 * c.bulletsToReload && c.reloadEndTime + c.reloadTime < c.now)
+        return ReloadCancel::FireHeld;
+    if (c.hidden) return ReloadCancel::Hidden;
+    return ReloadCancel::None;
+}
+
+bool autoReloadDue(const AutoReloadCheck& c) {
+    return c.bulletsLeft <= 0 && c.now - c.shootStartTime > c.fireRate && (c.canShoot || c.sprintReload) && c.ammo >= 1 &&
+           !c.reloading && !c.switching && c.now > c.startTime + c.readyTimeAmt;
+}
+
+PoseDecision pose(const PoseCheck& c) {
+    PoseDecision d;
+    if (c.hideWeapon) {
+        d.pose = c.lowerGunForClimb ? Pose::Climb : Pose::Hidden;
+        return d;
+    }
+    const bool general = (!c.sprintActive && !c.prone) || (c.reloading && !c.sprintReload) || c.crouched ||
+                         (c.zoomed && !c.melee) || c.cancelSprint || (!c.grounded && c.jumping) ||
+                         c.fallingDistance > 0.75f || (c.fireHeld && !c.prone);
+    if (general) {
+        d.generalRecover = true;
+        return d;
+    }
+    const bool sprintMove = (c.vertical != 0 && c.forwardSprintOnly) || (!c.forwardSprintOnly && c.moving) ||
+                            (c.horizontal != 0 && c.prone);
+    d.pose = sprintMove ? Pose::Sprint : Pose::Ready;
+    return d;
+}
+
+} // namespace sf::weapon_rules
