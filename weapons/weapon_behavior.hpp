@@ -99,6 +99,8 @@ private:
     Vec3 unrolledPosition_{0};
     Quat unrolledRotation_{1, 0, 0, 0};
     bool rolled_ = false;
+    // The shaded materials' own colours; the shade tints them rather than replacing them.
+    std::vector<Color> materialColors_;
     bool started_ = false;
 };
 

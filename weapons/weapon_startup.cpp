@@ -95,6 +95,8 @@ void WeaponBehavior::start() {
         for (Material* m : tempWeapMaterials) materialList.push_back(m);
     }
     tempWeapMaterials.clear();
+    materialColors_.clear();
+    for (Material* m : materialList) materialColors_.push_back(m->hasColor("_Color") ? m->getColor("_Color") : colors::white);
     capsule = playerObj ? playerObj->getComponent<Collider>() : nullptr;
 
     if (shotOrigin) {

@@ -112,8 +112,11 @@ void WeaponBehavior::updateShading(float sdt) {
         tint = true;
         shaded = false;
     }
-    if (tint)
-        for (Material* m : materialList) m->setColor("_Color", smoothedColor);
+    if (!tint) return;
+    for (size_t i = 0; i < materialList.size(); ++i) {
+        const Color base = i < materialColors_.size() ? materialColors_[i] : colors::white;
+        materialList[i]->setColor("_Color", {base.r * smoothedColor.r, base.g * smoothedColor.g, base.b * smoothedColor.b, base.a});
+    }
 }
 
 void WeaponBehavior::updateAmmoLabels() {
