@@ -46,6 +46,9 @@ void ArrowProjectile::Initialize() {
     velFactor = 1;
     visibleDelay = 0;
     launchTime_ = time().time;
+    launchPosition_ = gameObject().position();
+    // Looked up at the first launch: the pool makes its arrows before the player is about.
+    if (!shooter_) shooter_ = engine().findWithTag("Player");
     if (Rigidbody* rb = body()) {
         if (rb->isKinematic()) rb->setKinematic(false);
         rb->setVelocity(Vec3{0});
@@ -117,8 +120,8 @@ void ArrowProjectile::strike(const RaycastHit& hit, Vec3 dir) {
     LayerHit d;
     d.amount = damage + damageAddAmt;
     d.direction = dir;
-    d.attackerPosition = hit.point - dir;
-    d.attacker = &gameObject();
+    d.attackerPosition = launchPosition_;
+    d.attacker = shooter_ ? shooter_ : &gameObject();
     applyDamageByLayer(struck, d);
 }
 

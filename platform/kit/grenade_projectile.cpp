@@ -5,6 +5,7 @@
 #include "platform/core/audio_models.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/physics_models.hpp"
+#include "platform/kit/damage.hpp"
 
 namespace sf {
 namespace {
@@ -20,14 +21,14 @@ Vec3 nearestPoint(const Rigidbody& rb, Vec3 centre) {
 
 } // namespace
 
-void GrenadeProjectile::awake() { struck_.reserve(64); }
-
 float GrenadeProjectile::falloff(float distance) const {
     if (!(radius > 0) || !(distance < radius)) return 0;
     return 1 - std::max(distance, 0.0f) / radius;
 }
 
 void GrenadeProjectile::spawned() {
+    // Looked up at the first throw: the pool makes its grenades before the player is about.
+    if (!thrower_) thrower_ = engine().findWithTag("Player");
     armed_ = true;
     launchTime_ = time().time;
     lastVerticalSpeed_ = 0;
@@ -56,8 +57,16 @@ void GrenadeProjectile::Explode() {
     const Vec3 centre = gameObject().position();
     Rigidbody* own = gameObject().getComponent<Rigidbody>();
 
+    Explosion blast;
+    blast.centre = centre;
+    blast.radius = radius;
+    blast.damage = damage;
+    blast.force = force;
+    blast.attacker = thrower_;
+    blast.fromPlayer = true;
+    explode(engine(), blast);
+
     // Loose bodies in the radius are thrown away from the centre, and a little upward.
-    struck_.clear();
     const auto& all = engine().allComponents();
     for (size_t i = 0; i < all.size(); ++i) {
         auto* rb = dynamic_cast<Rigidbody*>(all[i]);

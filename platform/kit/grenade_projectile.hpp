@@ -2,11 +2,12 @@
 // A thrown grenade. The weapon takes it from the ObjectPool, throws it and sets `fuseTimeAmt`;
 // the fuse runs from the spawn on game time. It bounces with a knock, and when the fuse is out
 // it explodes: everything within `radius` of it takes `damage` and is pushed away with `force`,
-// both falling off in a straight line from full at the centre to nothing at the edge (measured
-// to the nearest point of each collider's box). Damage goes by the struck object's layer, as a
-// shot's does (13: NpcHealth, then BodyPartHitbox; 1: BreakableProp; 0: FallingApple, then
-// BreakableProp, ExplosiveProp or LandMine); the player in the blast takes it through
-// PlayerCharacter's ApplyDamage. The explosion effect comes from the pool; the grenade goes back.
+// both falling off in a straight line from full at the centre to nothing at the edge. The
+// damage reaches every damage receiver in the radius (enemies' NpcHealth, breakable crates,
+// barrels, mines, apples, and the player, whose PlayerCharacter takes it through ApplyDamage),
+// measured to each receiver's damage centre; the push reaches every loose rigid body, measured
+// to the nearest point of its collider's box. The explosion effect comes from the pool; the
+// grenade goes back to it.
 //
 // The store's three grenades: 500 damage, radius 7, force 10; 700, 10, 15; 100, 15, 20.
 #include <vector>
@@ -43,13 +44,12 @@ public:
 
     void spawned() override;
     void recycled() override;
-    void awake() override;
     void fixedUpdate() override;
     void update() override;
     static void describe(TypeBuilder<GrenadeProjectile>& t);
 
 private:
-    std::vector<Component*> struck_; // receivers and bodies already hit by this blast
+    GameObject* thrower_ = nullptr;  // the player, credited with the blast
     double launchTime_ = 0;
     float lastVerticalSpeed_ = 0;
     bool armed_ = false;

@@ -1,7 +1,8 @@
 #pragma once
 // The shots fixture: a running engine with the scene physics and the small world of
 // fixtures/shots (a ground, a wall on layer 0 ten metres ahead, a loose crate, the pool with
-// shells, marks, puffs, tracers, arrows and grenades, and the impact effects).
+// shells, marks, puffs, tracers, arrows and grenades, the impact effects, a breakable board, a
+// ring of targets and loose boxes round a blast point, and the player).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/physics_models.hpp"
 #include "platform/core/render_models.hpp"
+#include "platform/kit/damage.hpp"
 #include "platform/kit/impact_effects.hpp"
 #include "platform/kit/object_pool.hpp"
 #include "platform/kit/register.hpp"
@@ -32,6 +34,7 @@ protected:
     Shots() {
         registerKitComponents();
         registerPhysicsComponents();
+        engine.provide<DamageRegistry>(&damage);
     }
     void SetUp() override {
         ASSERT_TRUE(engine.loadSceneFile(std::string(SF_KIT_SHOTS) + "/scenes/shots.json"));
@@ -70,6 +73,7 @@ protected:
         return static_cast<AudioClip*>(engine.assets().add(std::move(c)));
     }
 
+    DamageRegistry damage; // before the engine: its scene's receivers leave it when they go
     Engine engine{shotsOptions()};
     ScenePhysics physics{engine};
     ObjectPool* pool = nullptr;
