@@ -1,6 +1,7 @@
 #include "platform/kit/arrow_projectile.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/audio_models.hpp"
 #include "platform/core/engine.hpp"
@@ -97,7 +98,9 @@ void ArrowProjectile::strike(const RaycastHit& hit, Vec3 dir) {
     stuckIn_ = hit.collider;
     stuckTime_ = time().time;
     Rigidbody* rb = body();
-    const float speedShare = std::clamp(velFactor, 0.25f, 1.0f);
+    // The bow works the factor out as a quotient of its force; a bow with no force of its own
+    // hands over 0 / 0, which must not reach the struck body as a push.
+    const float speedShare = std::isfinite(velFactor) ? std::clamp(velFactor, 0.25f, 1.0f) : 1.0f;
     if (rb) {
         rb->setVelocity(Vec3{0});
         rb->setAngularVelocity(Vec3{0});
@@ -118,7 +121,7 @@ void ArrowProjectile::strike(const RaycastHit& hit, Vec3 dir) {
         if (auto* source = gameObject().getComponent<AudioSource>()) source->playOneShot(hitSound, hitVolume);
 
     LayerHit d;
-    d.amount = damage + damageAddAmt;
+    d.amount = damage + (std::isfinite(damageAddAmt) ? damageAddAmt : 0.0f);
     d.direction = dir;
     d.attackerPosition = launchPosition_;
     d.attacker = shooter_ ? shooter_ : &gameObject();

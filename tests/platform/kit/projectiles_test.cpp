@@ -1,6 +1,8 @@
 // What the weapons throw into the world: shells that leave the port, fall and go back to the
 // pool; arrows that fly, fall, stick and ride along, and damage by layer; grenades whose blast
 // hurts by distance and pushes the bodies within its radius and none beyond.
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/scene_builder.hpp"
@@ -126,6 +128,20 @@ TEST_F(Arrows, AnArrowInACrateRidesAlongAndPushesIt) {
     seconds(0.6);
     EXPECT_GT(crate.position().x, 3.5f);
     expectNear(crate.inverseTransformPoint(arrow->tip()), offset, 1e-3f);
+}
+
+TEST_F(Arrows, ABowWithoutForceOfItsOwnStillPushesWhatItsArrowStrikes) {
+    // The bow's speed factor is its force times the draw over its force: 0 / 0 for a bow
+    // whose force is 0, and the crate must neither take that nor go wild.
+    ArrowProjectile* arrow = loose({3, 0.5f, -4}, {0, 0, 1}, 3);
+    arrow->velFactor = std::nanf("");
+    seconds(0.3);
+    ASSERT_TRUE(arrow->stuck());
+    const Vec3 v = object("Crate").getComponent<Rigidbody>()->velocity();
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+    EXPECT_GT(v.z, 0.5f);
+    seconds(0.5);
+    EXPECT_TRUE(std::isfinite(object("Crate").position().z));
 }
 
 TEST_F(Arrows, AnArrowDamagesWhatItStrikesWithItsDrawBonus) {
