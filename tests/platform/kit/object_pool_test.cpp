@@ -185,6 +185,55 @@ TEST_F(Shots, AnImpactPlaysAtThePointAndRecyclesItselfWhenItsEffectIsOver) {
     EXPECT_LT(puff->position().y, -500);
 }
 
+struct SurfaceCase {
+    const char* what;
+    const char* tag;
+    int list;          // the material list the wall's material is put in: 0 none, 1 metal, 2 wood, 3 dirt
+    ImpactSurface surface;
+};
+
+class Surfaces : public Shots, public ::testing::WithParamInterface<SurfaceCase> {};
+
+TEST_P(Surfaces, TheStruckObjectsTagOrMaterialChoosesTheEffectAndTheSound) {
+    const SurfaceCase& c = GetParam();
+    auto material = std::make_unique<Material>();
+    material->name = "test/wall";
+    auto* m = static_cast<Material*>(engine.assets().add(std::move(material)));
+    GameObject& wall = object("Wall");
+    wall.getComponent<Renderer>()->sharedMaterial = m;
+    wall.tag = c.tag;
+    if (c.list == 1) effects->metalMaterials = {m};
+    if (c.list == 2) effects->woodMaterials = {m};
+    if (c.list == 3) effects->dirtMaterials = {m};
+    // Each surface gets a sound of its own; the puff carries the one played.
+    AudioClip* sounds[6];
+    const char* names[6] = {"concrete", "metal", "wood", "dirt", "water", "flesh"};
+    for (int i = 0; i < 6; ++i) sounds[i] = clip(names[i]);
+    effects->concreteSound = sounds[0];
+    effects->metalSound = sounds[1];
+    effects->woodSound = sounds[2];
+    effects->dirtSound = sounds[3];
+    effects->waterSound = sounds[4];
+    effects->fleshSound = sounds[5];
+    effects->metalImpact = effects->woodImpact = effects->dirtImpact = effects->waterImpact = kPuff;
+
+    const RaycastHit hit = cast({0, 1.5f, 0}, {0, 0, 1});
+    EXPECT_EQ(effects->surfaceOf(hit.collider), c.surface);
+    GameObject* puff = effects->SpawnImpact(hit.collider, hit.point, false, false, hit.normal);
+    ASSERT_NE(puff, nullptr);
+    EXPECT_EQ(puff->getComponent<AudioSource>()->lastOneShot, sounds[static_cast<int>(c.surface)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Surfaces,
+    ::testing::Values(SurfaceCase{"plain", "Untagged", 0, ImpactSurface::Concrete},
+                      SurfaceCase{"metal", "Untagged", 1, ImpactSurface::Metal},
+                      SurfaceCase{"wood", "Untagged", 2, ImpactSurface::Wood},
+                      SurfaceCase{"dirt", "Untagged", 3, ImpactSurface::Dirt},
+                      SurfaceCase{"water", "Water", 1, ImpactSurface::Water},
+                      SurfaceCase{"flesh", "Flesh", 2, ImpactSurface::Flesh}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(Shots, ATracerFliesAlongTheShotAndIsRecycledAtTheEndOfItsRange) {
     effects->tracerSpeed = 100;
     effects->tracerRange = 30;

@@ -80,6 +80,27 @@ INSTANTIATE_TEST_SUITE_P(Lifetimes, Shells,
                          ::testing::Values(ShellCase{"own", false, 2.0}, ShellCase{"weapons", true, 1.0}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+TEST_F(Shots, AShellFromARunningPlayerMovesOnWithThePlayer) {
+    GameObject* runner = engine.createObject("Runner");
+    runner->setPosition({-10, 5, 0});
+    auto* body = runner->addComponent<Rigidbody>();
+    runner->addComponent<BoxCollider>();
+    body->setUseGravity(false);
+    frames(1);
+    body->setVelocity({6, 0, 0});
+    GameObject* still = pool->Spawn(kShell, {0, 1.5f, -2}, kNoTurn);
+    GameObject* carried = pool->Spawn(kShell, {0, 1.5f, 2}, kNoTurn);
+    for (GameObject* s : {still, carried}) {
+        auto* casing = s->getComponent<ShellCasing>();
+        casing->playerObj = runner;
+        casing->playerRigidbody = s == carried ? body : nullptr;
+        casing->Initialize();
+    }
+    seconds(0.2);
+    EXPECT_NEAR(still->position().x, 0, 0.05f);
+    EXPECT_NEAR(carried->position().x, 6 * 0.2f, 0.1f);
+}
+
 // ---------------------------------------------------------------- arrows
 
 class Arrows : public Shots {
