@@ -1,5 +1,6 @@
 #include "platform/render/font.hpp"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -19,9 +20,15 @@ bool Font::load(const std::string& path) {
         return false;
     }
     pixels_.assign(static_cast<std::size_t>(atlasSize) * atlasSize, 0);
-    std::array<stbtt_bakedchar, 224> baked{};
-    if (stbtt_BakeFontBitmap(ttf.data(), 0, bakeSize, pixels_.data(), atlasSize, atlasSize, 32,
-                             static_cast<int>(baked.size()), baked.data()) == 0) {
+    // Glyphs packed apart by `glyphPadding` texels, so the atlas's smaller mip levels (what
+    // small text on a small screen samples) never blend one glyph into the next.
+    std::array<stbtt_packedchar, 224> baked{};
+    stbtt_pack_context pack;
+    bool packed = stbtt_PackBegin(&pack, pixels_.data(), atlasSize, atlasSize, 0, glyphPadding, nullptr) != 0;
+    packed = packed && stbtt_PackFontRange(&pack, ttf.data(), 0, bakeSize, 32, static_cast<int>(baked.size()),
+                                           baked.data()) != 0;
+    if (packed) stbtt_PackEnd(&pack);
+    if (!packed) {
         log("font: glyphs of " + path + " do not fit the atlas");
         return false;
     }
@@ -85,7 +92,9 @@ void Font::layout(std::string_view text, float pixelSize, glm::vec4 box, HAlign 
         for (std::size_t i = 0; i < line.size();) {
             const Glyph& g = glyph(next(line, i));
             if (g.x1 > g.x0) {
-                out.push_back({{x + g.xoff * k, baseline + g.yoff * k, (g.x1 - g.x0) * k, (g.y1 - g.y0) * k},
+                // On whole pixels: a stroke thinner than a pixel, placed between two, would
+                // spread into both at a fraction of its ink and all but vanish.
+                out.push_back({{std::round(x + g.xoff * k), std::round(baseline + g.yoff * k), (g.x1 - g.x0) * k, (g.y1 - g.y0) * k},
                                {g.x0 * inv, g.y0 * inv, g.x1 * inv, g.y1 * inv}});
             }
             x += g.advance * k;

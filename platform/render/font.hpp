@@ -23,6 +23,8 @@ public:
     static constexpr const char* defaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr int atlasSize = 1024;
     static constexpr float bakeSize = 48.0f;  // pixel height the glyphs are baked at
+    static constexpr int glyphPadding = 8;     // texels between glyphs: mip levels 0-3 stay apart
+    static constexpr int mipLevels = 3;        // smallest level used: 1/8, text down to 6 pixels
 
     // Loads and bakes the font; on failure logs one line and returns false (text then draws nothing).
     bool load(const std::string& path = defaultPath);

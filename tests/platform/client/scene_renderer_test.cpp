@@ -138,5 +138,36 @@ TEST_F(SceneRendererPixels, ATextDrawsInsideItsRect) {
     EXPECT_EQ(count({170, 52, 140, 20}, lit), 0);
 }
 
+// HUD text on a 640x360 window is a fifth of the size its glyphs are baked at: every thin
+// letter still draws (none falls between the samples), each its own lit stroke.
+TEST_F(SceneRendererPixels, SmallTextDrawsEveryThinLetter) {
+    FrameDescription f;
+    f.camera.clearColor = {0, 0, 0, 1};
+    UiElement& e = f.ui.emplace_back();
+    e.kind = UiKind::Text;
+    const std::string text = "l i l i l i l i l i l i l i l i";
+    e.text.text = text;
+    e.text.color = {1, 1, 1, 1};
+    for (const float size : {9.3f, 10.0f, 12.0f}) {
+        SCOPED_TRACE(size);
+        e.screenRect = {10.3f, 60.6f, 300.0f, 30.0f};
+        e.text.size = size;
+        gl->render(f, W, H);
+        gl->readPixels(pixels, width, height);
+        // Strokes: runs of columns with a lit pixel in the text's band.
+        int strokes = 0;
+        bool inStroke = false;
+        for (int x = 0; x < W; ++x) {
+            bool lit = false;
+            for (int y = 55; y < 95; ++y) lit = lit || pixel(x, y).r > 40;
+            if (lit && !inStroke) ++strokes;
+            inStroke = lit;
+        }
+        std::string profile;
+        for (int x = 0; x < 120; ++x) { int m = 0; for (int y = 55; y < 95; ++y) m = std::max(m, pixel(x, y).r); profile += std::to_string(m / 26); }
+        EXPECT_EQ(strokes, 16) << profile;
+    }
+}
+
 } // namespace
 } // namespace sf
