@@ -1,0 +1,95 @@
+// The level's pool and impact effects with the Bullet world: every listed prefab is made in
+// full when the level loads, nothing of it shows until it is spawned, every index the impact
+// effects name is a pool of objects, and the level's own surfaces take the right marks.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "mission_world.hpp"
+#include "platform/core/render_models.hpp"
+#include "platform/kit/grenade_projectile.hpp"
+#include "platform/kit/impact_effects.hpp"
+#include "platform/kit/object_pool.hpp"
+#include "platform/physics/scene/scene_physics.hpp"
+#include "tests/support/game_scenes.hpp"
+
+using namespace sf;
+
+namespace {
+
+class LevelShots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w.e.removeModule(&w.contacts);
+        physics = std::make_unique<ScenePhysics>(w.e);
+        scenes = std::make_unique<test::GameScenes>(w.e);
+        ASSERT_TRUE(w.e.loadScene(2));
+        w.e.activatePendingScene();
+        w.frames(2);
+        pool = ObjectPool::of(w.e);
+        effects = ImpactEffects::of(w.e);
+        ASSERT_NE(pool, nullptr);
+        ASSERT_NE(effects, nullptr);
+    }
+    void TearDown() override { w.e.unloadScene(); }
+    missiontest::MissionWorld w;
+    std::unique_ptr<ScenePhysics> physics;
+    std::unique_ptr<test::GameScenes> scenes;
+    ObjectPool* pool = nullptr;
+    ImpactEffects* effects = nullptr;
+};
+
+TEST_F(LevelShots, EveryPoolIsMadeInFullAndParkedOutOfSight) {
+    ASSERT_EQ(pool->poolCount(), static_cast<int>(pool->poolPrefabs.size()));
+    for (int i = 0; i < pool->poolCount(); ++i) {
+        SCOPED_TRACE(pool->poolPrefabs[static_cast<size_t>(i)]);
+        EXPECT_EQ(pool->size(i), pool->poolSizes[static_cast<size_t>(i)]);
+        EXPECT_EQ(pool->activeCount(i), 0);
+    }
+    for (GameObject* o : pool->home().children()) {
+        EXPECT_LT(o->position().y, -500) << o->name;
+        for (Renderer* r : o->getComponentsInChildren<Renderer>(true)) EXPECT_FALSE(r->enabled()) << o->name;
+    }
+    for (int index : {effects->concreteImpact, effects->metalImpact, effects->woodImpact, effects->dirtImpact,
+                      effects->waterImpact, effects->fleshImpact, effects->concreteMark, effects->metalMark,
+                      effects->woodMark, effects->dirtMark, effects->meleeMark, effects->tracerPoolIndex})
+        EXPECT_GT(pool->size(index), 0) << index;
+    // The store's three grenades, one pool each.
+    const float figures[3][3] = {{500, 7, 10}, {700, 10, 15}, {100, 15, 20}};
+    for (int g = 0; g < 3; ++g) {
+        GameObject* o = pool->Spawn(5 + g, {0, 1, 0}, Quat{1, 0, 0, 0});
+        ASSERT_NE(o, nullptr);
+        auto* grenade = o->getComponent<GrenadeProjectile>();
+        ASSERT_NE(grenade, nullptr);
+        EXPECT_EQ(grenade->damage, figures[g][0]);
+        EXPECT_EQ(grenade->radius, figures[g][1]);
+        EXPECT_EQ(grenade->force, figures[g][2]);
+        pool->Recycle(o);
+    }
+}
+
+TEST_F(LevelShots, TheGroundTakesADirtMarkAndAWallAConcreteOne) {
+    GameObject* player = w.e.findWithTag("Player");
+    const Vec3 eye = player->position() + Vec3{0, 1.6f, 0};
+    RaycastHit ground;
+    ASSERT_TRUE(physics::raycast(w.e, eye, {0, -1, 0.5f}, 20, ground));
+    EXPECT_EQ(effects->surfaceOf(ground.collider), ImpactSurface::Dirt);
+    GameObject* mark = effects->PlaceBulletMark(ground, false);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(pool->isActive(mark));
+    EXPECT_EQ(pool->activeCount(effects->dirtMark), 1);
+    EXPECT_NEAR(mark->position().y, ground.point.y + effects->markOffset, 1e-3f);
+
+    RaycastHit wall;
+    GameObject* northWall = w.find("Chapters/Chapter1/Scenery/WallNorth");
+    ASSERT_NE(northWall, nullptr);
+    const Vec3 north = northWall->position();
+    ASSERT_TRUE(physics::raycast(w.e, {north.x, 1.5f, north.z - 5}, {0, 0, 1}, 10, wall));
+    EXPECT_EQ(effects->surfaceOf(wall.collider), ImpactSurface::Concrete);
+    EXPECT_NE(effects->PlaceBulletMark(wall, false), nullptr);
+    EXPECT_EQ(pool->activeCount(effects->concreteMark), 1);
+    EXPECT_NE(effects->SpawnImpact(wall.collider, wall.point, false, false, wall.normal), nullptr);
+    EXPECT_EQ(pool->activeCount(effects->concreteImpact), 1);
+}
+
+} // namespace
