@@ -3,12 +3,14 @@
 // Counters: draw calls, triangles, meshes and UI elements of the frame.
 // Set SF_BENCH_SCREENSHOT=<file.png> to save the last frame.
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include "app/game_modules.hpp"
+#include "platform/client/environment.hpp"
 #include "platform/client/register.hpp"
 #include "platform/client/scene_renderer.hpp"
 #include "platform/core/engine.hpp"
@@ -60,20 +62,37 @@ void counters(benchmark::State& state, const Level& level) {
     state.counters["uiElements"] = static_cast<double>(level.scene->frame().ui.size());
 }
 
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Switches the level between the flat look and the lit look (surfaces, shadows, sky).
+void setLook(sf::Engine& engine, bool lit) {
+    for (sf::Component* c : engine.allComponents())
+        if (auto* env = dynamic_cast<sf::Environment*>(c)) env->look = lit;
+}
+
+// Argument: 0 the flat look, 1 the lit look.
 void BM_LevelFrame(benchmark::State& state) {
     Level level;
     if (!level.ready()) {
         state.SkipWithError("no window, renderer or level scene");
         return;
     }
+    setLook(level.engine, state.range(0) != 0);
+    const double cpuStart = processCpuMs();
     for (auto _ : state) {
         level.engine.frame(1.0f / 60);
         glFinish();  // the GPU's share of the frame, not just the commands
     }
+    // The software rasteriser's threads included: steadier than wall time on a busy machine.
+    state.counters["processCpuMs"] = (processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
     counters(state, level);
     if (const char* shot = std::getenv("SF_BENCH_SCREENSHOT")) level.gl.saveScreenshot(shot);
 }
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LevelFill(benchmark::State& state) {
     Level level;

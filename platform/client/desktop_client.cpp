@@ -43,7 +43,9 @@ std::unique_ptr<DesktopClient> DesktopClient::open(Engine& engine, const ClientO
         return nullptr;
     }
     std::unique_ptr<DesktopClient> client(new DesktopClient(engine, options, std::move(window)));
-    if (!client->renderer_.init()) {
+    RendererSettings rendering;
+    rendering.surfaceCache = SurfaceTextures::defaultCachePath();
+    if (!client->renderer_.init(rendering)) {
         if (why != nullptr) *why = "the renderer could not start";
         return nullptr;
     }

@@ -95,6 +95,7 @@ void SceneRenderer::fillMeshes(Engine& engine) {
             m.material.mainTexScale = t->second.scale;
         }
         m.material.unlit = mat->unlit;
+        if (!mat->surface.empty()) m.material.surface = SurfaceTextures::find(mat->surface);
         m.material.transparent = mat->transparent || mat->additive;
     }
 }
@@ -103,10 +104,24 @@ void SceneRenderer::fillLights(Engine& engine) {
     frame_.sun = DirectionalLightDesc{};
     frame_.sun.intensity = 0;  // no directional light: ambient only
     float sunIntensity = -1;
+    frame_.look = LookDesc{};
     for (Component* c : engine.allComponents()) {
         if (auto* env = shown<Environment>(c)) {
             frame_.fog = {env->fog, rgb(env->fogColor), env->fogStart, env->fogEnd};
             frame_.sun.ambient = rgb(env->ambient);
+            LookDesc& look = frame_.look;
+            look.enabled = env->look;
+            look.exposure = env->exposure;
+            look.groundAmbient = rgb(env->groundAmbient);
+            look.skyZenith = rgb(env->skyZenith);
+            look.skyHorizon = rgb(env->skyHorizon);
+            look.sunDiscSize = env->sunDiscSize;
+            look.cloudCover = env->cloudCover;
+            look.cloudColor = rgb(env->cloudColor);
+            look.stars = env->stars;
+            look.shadowDistance = env->shadowDistance;
+            look.cloudTime = static_cast<float>(engine.time().time);
+            break;
         }
     }
     for (Component* c : engine.allComponents()) {

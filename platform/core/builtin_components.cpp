@@ -53,6 +53,7 @@ std::unique_ptr<Asset> loadMaterial(AssetDatabase& db, std::string_view name) {
         m->unlit = j.value("unlit", false);
         m->transparent = j.value("transparent", false);
         m->additive = j.value("additive", false);
+        m->surface = j.value("surface", "");
     } catch (const json::exception& e) {
         throw SceneError(path + ": " + e.what());
     }

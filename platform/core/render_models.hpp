@@ -32,6 +32,7 @@ public:
     std::map<std::string, Color, std::less<>> colors;
     std::map<std::string, TextureSlot, std::less<>> textures;
     bool unlit = false, transparent = false, additive = false;
+    std::string surface;  // generated surface drawn under the colour ("brick", "sand", ...); empty is flat
 
     bool hasColor(std::string_view p) const { return colors.count(p) != 0; }
     Color getColor(std::string_view p) const;

@@ -34,6 +34,7 @@ struct MaterialDesc {
     bool unlit = false;
     bool transparent = false;           // alpha-blended, drawn after opaque, back to front
     bool doubleSided = false;           // draw back faces too (quads seen from both sides)
+    std::uint32_t surface = 0;          // generated surface layer (SurfaceTextures::find); 0 is flat
 };
 
 struct MeshInstance {
@@ -64,6 +65,23 @@ struct FogDesc {
     glm::vec3 color{0.5f};
     float start = 20.0f;
     float end = 120.0f;
+};
+
+// The lit look: generated surfaces, the sun's shadow, hemisphere ambient, a sky, exponential
+// fog and a tone-mapped, gamma-correct picture. Without it (`enabled` false) meshes draw in
+// the flat look: Lambert plus ambient in display space, linear fog, the clear colour behind.
+struct LookDesc {
+    bool enabled = false;
+    float exposure = 1.0f;
+    glm::vec3 groundAmbient{0.12f, 0.1f, 0.08f};  // ambient from below; the sun's `ambient` is the sky's
+    glm::vec3 skyZenith{0.2f, 0.4f, 0.75f};        // sky colours as shown; fog fades into the horizon's
+    glm::vec3 skyHorizon{0.65f, 0.75f, 0.85f};
+    float sunDiscSize = 1.0f;                       // angular size relative to the real sun's (about 0.5 degrees)
+    float cloudCover = 0.4f;                        // 0 clear .. 1 overcast
+    glm::vec3 cloudColor{1.0f};                     // as shown
+    float stars = 0.0f;                             // brightness of the stars (night skies)
+    float cloudTime = 0.0f;                         // seconds; clouds drift with it
+    float shadowDistance = 45.0f;                   // metres from the camera that get sun shadows; 0 none
 };
 
 struct ParticleDesc {
@@ -164,6 +182,7 @@ struct FrameDescription {
     DirectionalLightDesc sun;
     std::vector<LocalLightDesc> lights;  // up to GlRenderer::maxLocalLights are used
     FogDesc fog;
+    LookDesc look;
     std::vector<MeshInstance> meshes;
     std::vector<ParticleDesc> particles;
     std::vector<TracerDesc> tracers;

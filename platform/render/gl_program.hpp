@@ -35,6 +35,12 @@ extern const char* const meshVertex;
 extern const char* const meshFragment;
 extern const char* const spriteVertex;
 extern const char* const spriteFragment;
+extern const char* const litVertex;
+extern const char* const litFragment;
+extern const char* const shadowVertex;
+extern const char* const shadowFragment;
+extern const char* const skyVertex;
+extern const char* const skyFragment;
 } // namespace shaders
 
 } // namespace sf

@@ -42,12 +42,19 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &spriteVbo_);
     glDeleteVertexArrays(1, &spriteVao_);
+    const GLuint looks[] = {surfaceColorTex_, cloudTex_, shadowTex_};
+    glDeleteTextures(3, looks);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteVertexArrays(1, &emptyVao_);
 }
 
 bool GlRenderer::init(const RendererSettings& settings) {
     settings_ = settings;
     if (!meshProgram_.build("mesh", shaders::meshVertex, shaders::meshFragment, settings.glsl) ||
-        !spriteProgram_.build("sprite", shaders::spriteVertex, shaders::spriteFragment, settings.glsl))
+        !spriteProgram_.build("sprite", shaders::spriteVertex, shaders::spriteFragment, settings.glsl) ||
+        !litProgram_.build("lit mesh", shaders::litVertex, shaders::litFragment, settings.glsl) ||
+        !shadowProgram_.build("shadow", shaders::shadowVertex, shaders::shadowFragment, settings.glsl) ||
+        !skyProgram_.build("sky", shaders::skyVertex, shaders::skyFragment, settings.glsl))
         return false;
     ready_ = true;
     const auto m = [this](const char* n) { return meshProgram_.uniform(n); };
@@ -55,6 +62,17 @@ bool GlRenderer::init(const RendererSettings& settings) {
            m("uLightCount"), m("uLightPosRange[0]"), m("uLightColor[0]"), m("uLightDirCos[0]"), m("uCameraPos"),
            m("uFog"), m("uFogColor")};
     su_ = {spriteProgram_.uniform("uMatrix"), spriteProgram_.uniform("uTexture"), spriteProgram_.uniform("uGlyphs")};
+    const auto l = [this](const char* n) { return litProgram_.uniform(n); };
+    lu_ = {{l("uViewProj"), l("uMainTex"), l("uUnlit"), l("uSunDirection"), l("uSunColor"), l("uAmbient"),
+            l("uLightCount"), l("uLightPosRange[0]"), l("uLightColor[0]"), l("uLightDirCos[0]"), l("uCameraPos"),
+            l("uFog"), l("uFogColor")},
+           l("uSurfaceColor"), l("uSurfaceBump[0]"), l("uSurfaceRoughness[0]"), l("uShadowMap"), l("uShadowMatrix"), l("uShadowParams"),
+           l("uSurfaceRepeat[0]"), l("uSurfaceGain[0]"), l("uGroundAmbient"), l("uExposure")};
+    const auto k = [this](const char* n) { return skyProgram_.uniform(n); };
+    sky_ = {k("uInvViewProj"), k("uCameraPos"), k("uZenith"), k("uHorizon"), k("uToSun"), k("uSunShown"),
+            k("uSunParams"), k("uCloudColor"), k("uClouds")};
+    shadowViewProj_ = shadowProgram_.uniform("uLightViewProj");
+    initLook();
     const std::uint8_t white[4] = {255, 255, 255, 255};
     addTexture(1, 1, white);
     atlasTexture_ = addTexture(SpriteAtlas::size, SpriteAtlas::size, atlas_.pixels().data(), false);
@@ -114,7 +132,7 @@ MeshId GlRenderer::addMesh(const MeshData& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-    for (GLuint a = 3; a <= 10; ++a) {
+    for (GLuint a = 3; a <= 11; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -140,6 +158,60 @@ TextureId GlRenderer::addTexture(int width, int height, const std::uint8_t* rgba
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     textures_.push_back(t);
     return static_cast<TextureId>(textures_.size() - 1);
+}
+
+void GlRenderer::initLook() {
+    surfacesFromCache_ = surfaces_.load(settings_.surfaceCache);
+    const auto makeArray = [](GLuint& tex, GLenum format, const std::vector<std::uint8_t>& data) {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, static_cast<GLint>(format), SurfaceTextures::size, SurfaceTextures::size,
+                     SurfaceTextures::count, 0, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
+        glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+        // Bilinear within the nearest mip level: half the texel reads of trilinear.
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    };
+    makeArray(surfaceColorTex_, GL_RGBA8, surfaces_.colorHeight());
+
+    std::vector<std::uint8_t> clouds;
+    constexpr int cloudSide = 256;
+    SurfaceTextures::cloudNoise(clouds, cloudSide);
+    glGenTextures(1, &cloudTex_);
+    glBindTexture(GL_TEXTURE_2D, cloudTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, cloudSide, cloudSide, 0, GL_RG, GL_UNSIGNED_BYTE, clouds.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+    const int side = std::max(settings_.shadowMapSize, 64);
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, side, side, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log("render: the shadow map's framebuffer is incomplete; drawing without sun shadows");
+        glDeleteFramebuffers(1, &shadowFbo_);
+        shadowFbo_ = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGenVertexArrays(1, &emptyVao_);
 }
 
 glm::mat4 GlRenderer::viewMatrix(const CameraDesc& c) {
@@ -181,11 +253,22 @@ void GlRenderer::render(const FrameDescription& f, int width, int height) {
     prepareMeshes(f);
     effects_.build(f);
 
-    glUseProgram(meshProgram_.id());
-    glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(mu_.mainTex, 0);
-    setLightUniforms(f);
+    const bool lit = f.look.enabled;
+    if (lit) {
+        drawShadowMap(f);
+        glViewport(0, 0, width, height);
+        glUseProgram(litProgram_.id());
+        setLitUniforms(f);
+    } else {
+        glUseProgram(meshProgram_.id());
+        setLightUniforms(f);
+    }
+    const MeshUniforms& mu = lit ? lu_.mesh : mu_;
+    activeUnlit_ = mu.unlit;
+    glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(mu.mainTex, 0);
     drawMeshBatches(false);
+    if (lit) drawSky(f, viewProj);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -198,7 +281,7 @@ void GlRenderer::render(const FrameDescription& f, int width, int height) {
     bindTexture(textures_[atlasTexture_]);
     drawEffects(effects_.decals());
 
-    glUseProgram(meshProgram_.id());
+    glUseProgram(lit ? litProgram_.id() : meshProgram_.id());
     drawMeshBatches(true);
 
     glDisable(GL_CULL_FACE);
@@ -260,7 +343,8 @@ void GlRenderer::prepareMeshes(const FrameDescription& f) {
             const glm::vec3 d = f.lights[l].position - centre;
             if (glm::dot(d, d) < reach * reach) mask |= 1u << l;
         }
-        instances_.push_back({m.world, m.material.color, m.material.tintColor, uvT, mask, {0, 0, 0}});
+        const std::uint32_t surface = m.material.surface < SurfaceTextures::count ? m.material.surface : 0;
+        instances_.push_back({m.world, m.material.color, m.material.tintColor, uvT, mask, surface, {0, 0}});
         const auto at = static_cast<std::uint32_t>(instances_.size() - 1);
         if (!batches_.empty() && batches_.back().key == sortKeys_[i]) ++batches_.back().count;
         else batches_.push_back({sortKeys_[i], at, 1});
@@ -275,12 +359,14 @@ void GlRenderer::prepareMeshes(const FrameDescription& f) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 }
 
-void GlRenderer::setLightUniforms(const FrameDescription& f) {
+void GlRenderer::setLightUniforms(const FrameDescription& f) { setLightUniforms(f, mu_); }
+
+void GlRenderer::setLightUniforms(const FrameDescription& f, const MeshUniforms& mu) {
     const glm::vec3 toSun = -glm::normalize(f.sun.direction);
-    glUniform3fv(mu_.sunDirection, 1, glm::value_ptr(toSun));
+    glUniform3fv(mu.sunDirection, 1, glm::value_ptr(toSun));
     const glm::vec3 sunColor = f.sun.color * f.sun.intensity;
-    glUniform3fv(mu_.sunColor, 1, glm::value_ptr(sunColor));
-    glUniform3fv(mu_.ambient, 1, glm::value_ptr(f.sun.ambient));
+    glUniform3fv(mu.sunColor, 1, glm::value_ptr(sunColor));
+    glUniform3fv(mu.ambient, 1, glm::value_ptr(f.sun.ambient));
     glm::vec4 posRange[maxLocalLights], color[maxLocalLights], dirCos[maxLocalLights];
     const int count = static_cast<int>(std::min<std::size_t>(f.lights.size(), maxLocalLights));
     for (int i = 0; i < count; ++i) {
@@ -290,29 +376,33 @@ void GlRenderer::setLightUniforms(const FrameDescription& f) {
         const float cosHalf = l.spotAngle > 0.0f ? std::cos(glm::radians(l.spotAngle * 0.5f)) : -2.0f;
         dirCos[i] = {glm::normalize(l.direction), cosHalf};
     }
-    glUniform1i(mu_.lightCount, count);
+    glUniform1i(mu.lightCount, count);
     if (count > 0) {
-        glUniform4fv(mu_.lightPosRange, count, glm::value_ptr(posRange[0]));
-        glUniform4fv(mu_.lightColor, count, glm::value_ptr(color[0]));
-        glUniform4fv(mu_.lightDirCos, count, glm::value_ptr(dirCos[0]));
+        glUniform4fv(mu.lightPosRange, count, glm::value_ptr(posRange[0]));
+        glUniform4fv(mu.lightColor, count, glm::value_ptr(color[0]));
+        glUniform4fv(mu.lightDirCos, count, glm::value_ptr(dirCos[0]));
     }
-    glUniform3fv(mu_.cameraPos, 1, glm::value_ptr(f.camera.position));
+    glUniform3fv(mu.cameraPos, 1, glm::value_ptr(f.camera.position));
     const glm::vec4 fog{f.fog.start, f.fog.end, f.fog.enabled ? 1.0f : 0.0f, 0.0f};
-    glUniform4fv(mu_.fog, 1, glm::value_ptr(fog));
-    glUniform3fv(mu_.fogColor, 1, glm::value_ptr(f.fog.color));
+    glUniform4fv(mu.fog, 1, glm::value_ptr(fog));
+    glUniform3fv(mu.fogColor, 1, glm::value_ptr(f.fog.color));
 }
 
-void GlRenderer::drawMeshBatches(bool transparent) {
-    const GLint unlit = mu_.unlit;
+void GlRenderer::drawMeshBatches(bool transparent, bool shadowPass) {
+    const GLint unlit = activeUnlit_;
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     for (const Batch& b : batches_) {
         if (((b.key & transparentBit) != 0) != transparent) continue;
+        // Unlit work (markers, flashes) casts no shadow.
+        if (shadowPass && (b.key & unlitBit)) continue;
         const GpuMesh& mesh = meshes_[b.key & 0xFFFFFFFFu];
         const auto tex = static_cast<std::uint32_t>((b.key >> 32) & 0x1FFFFFFFu);
-        if (b.key & doubleSidedBit) glDisable(GL_CULL_FACE);
+        if (shadowPass || (b.key & doubleSidedBit)) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
-        bindTexture(textures_[tex < textures_.size() ? tex : 0]);
-        glUniform1i(unlit, (b.key & unlitBit) ? 1 : 0);
+        if (!shadowPass) {
+            bindTexture(textures_[tex < textures_.size() ? tex : 0]);
+            glUniform1i(unlit, (b.key & unlitBit) ? 1 : 0);
+        }
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const std::size_t base = std::size_t{b.first} * sizeof(Instance);
@@ -320,10 +410,113 @@ void GlRenderer::drawMeshBatches(bool transparent) {
             glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + a * sizeof(glm::vec4)));
         }
         glVertexAttribIPointer(10, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(base + offsetof(Instance, lightMask)));
+        glVertexAttribIPointer(11, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(base + offsetof(Instance, surface)));
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
         ++counting_.drawCalls;
         counting_.triangles += std::uint64_t{static_cast<std::uint32_t>(mesh.indexCount) / 3} * b.count;
     }
+}
+
+namespace {
+glm::vec3 shown(glm::vec3 linear) { return glm::pow(glm::max(linear, glm::vec3(0.0f)), glm::vec3(1.0f / 2.2f)); }
+} // namespace
+
+void GlRenderer::drawShadowMap(const FrameDescription& f) {
+    shadowsDrawn_ = false;
+    if (shadowFbo_ == 0 || f.look.shadowDistance <= 0.0f || f.sun.intensity <= 0.0f || instances_.empty()) return;
+    const int side = std::max(settings_.shadowMapSize, 64);
+    // One map fitted around the part of the view nearest the camera. The box moves in whole
+    // texels so that shadow edges do not crawl as the camera turns and walks.
+    const glm::vec3 l = glm::normalize(f.sun.direction);
+    const glm::vec3 up = std::fabs(l.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 view = glm::lookAtLH(glm::vec3(0.0f), l, up);
+    const float radius = f.look.shadowDistance * 0.6f;
+    const glm::vec3 forward = f.camera.rotation * glm::vec3(0, 0, 1);
+    const glm::vec3 flatForward = glm::length(glm::vec2(forward.x, forward.z)) > 1e-3f
+                                      ? glm::normalize(glm::vec3(forward.x, 0.0f, forward.z)) : glm::vec3(0.0f);
+    const glm::vec3 centre = f.camera.position + flatForward * (f.look.shadowDistance * 0.45f);
+    glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
+    const float texel = 2.0f * radius / static_cast<float>(side);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const glm::mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - 150.0f, c.z + 150.0f);
+    shadowMatrix_ = proj * view;
+
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, side, side);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(shadowProgram_.id());
+    glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+    drawMeshBatches(false, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    shadowsDrawn_ = true;
+}
+
+void GlRenderer::setLitUniforms(const FrameDescription& f) {
+    setLightUniforms(f, lu_.mesh);
+    const glm::vec4 fog{f.fog.start, 3.0f / std::max(f.fog.end - f.fog.start, 1e-3f), f.fog.enabled ? 1.0f : 0.0f, 0.0f};
+    glUniform4fv(lu_.mesh.fog, 1, glm::value_ptr(fog));
+    const LookDesc& look = f.look;
+    glUniform3fv(lu_.groundAmbient, 1, glm::value_ptr(look.groundAmbient));
+    glUniform1f(lu_.exposure, look.exposure);
+    glUniform1i(lu_.surfaceColor, 1);
+    glUniform1i(lu_.shadowMap, 3);
+    float repeat[16] = {}, bump[16] = {}, rough[16] = {};
+    glm::vec3 gain[16] = {};
+    for (std::uint32_t i = 0; i < SurfaceTextures::count; ++i) {
+        const SurfaceInfo& info = SurfaceTextures::surfaces()[i];
+        repeat[i] = 1.0f / info.metresPerRepeat;
+        bump[i] = info.reliefMetres;
+        rough[i] = info.roughness;
+        gain[i] = 1.0f / glm::max(surfaces_.meanLinear(i), glm::vec3(1e-3f));
+    }
+    glUniform1fv(lu_.surfaceRepeat, SurfaceTextures::count, repeat);
+    glUniform1fv(lu_.surfaceBump, SurfaceTextures::count, bump);
+    glUniform1fv(lu_.surfaceRoughness, SurfaceTextures::count, rough);
+    glUniform3fv(lu_.surfaceMean, SurfaceTextures::count, glm::value_ptr(gain[0]));
+    const int side = std::max(settings_.shadowMapSize, 64);
+    const glm::vec4 params{shadowsDrawn_ ? 1.0f : 0.0f, 1.0f / static_cast<float>(side), look.shadowDistance * 0.8f,
+                           1.0f / std::max(look.shadowDistance * 0.2f, 1e-3f)};
+    glUniform4fv(lu_.shadowParams, 1, glm::value_ptr(params));
+    glUniformMatrix4fv(lu_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceColorTex_);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::drawSky(const FrameDescription& f, const glm::mat4& viewProj) {
+    const LookDesc& look = f.look;
+    glUseProgram(skyProgram_.id());
+    const glm::mat4 inv = glm::inverse(viewProj);
+    glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(sky_.cameraPos, 1, glm::value_ptr(f.camera.position));
+    glUniform3fv(sky_.zenith, 1, glm::value_ptr(look.skyZenith));
+    glUniform3fv(sky_.horizon, 1, glm::value_ptr(look.skyHorizon));
+    const glm::vec3 toSun = -glm::normalize(f.sun.direction);
+    glUniform3fv(sky_.toSun, 1, glm::value_ptr(toSun));
+    const glm::vec3 sunShown = shown(f.sun.color * std::min(f.sun.intensity, 1.5f) * 0.8f);
+    glUniform3fv(sky_.sunShown, 1, glm::value_ptr(sunShown));
+    // The real sun is about 0.27 degrees across in radius.
+    const float cosRadius = std::cos(glm::radians(0.27f * std::max(look.sunDiscSize, 0.0f)));
+    const glm::vec4 params{cosRadius, std::max(look.stars, 0.0f), std::min(std::max(look.cloudCover, 0.0f), 1.0f), look.cloudTime};
+    glUniform4fv(sky_.sunParams, 1, glm::value_ptr(params));
+    glUniform3fv(sky_.cloudColor, 1, glm::value_ptr(look.cloudColor));
+    glUniform1i(sky_.clouds, 0);
+    bindTexture(cloudTex_);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++counting_.drawCalls;
+    ++counting_.triangles;
 }
 
 void GlRenderer::streamSprites(const void* data, std::size_t bytes, bool uiLayout) {

@@ -15,6 +15,7 @@
 #include "platform/render/gl_program.hpp"
 #include "platform/render/mesh_data.hpp"
 #include "platform/render/sprite_atlas.hpp"
+#include "platform/render/surface_textures.hpp"
 #include "platform/render/ui_mesher.hpp"
 
 namespace sf {
@@ -30,6 +31,9 @@ struct FrameStats {
 struct RendererSettings {
     std::string fontPath = Font::defaultPath;
     GlslTarget glsl = GlslTarget::Core330;
+    // Where the generated surfaces are kept between runs; empty generates them every time.
+    std::string surfaceCache;
+    int shadowMapSize = 2048;  // texels on a side of the sun's shadow map
 };
 
 class GlRenderer {
@@ -55,6 +59,10 @@ public:
     TextureId atlasTexture() const { return atlasTexture_; }
     const SpriteAtlas& atlas() const { return atlas_; }
     const Font& font() const { return font_; }
+    // The generated surfaces (their layers are MaterialDesc::surface).
+    const SurfaceTextures& surfaces() const { return surfaces_; }
+    // Whether init read the surfaces from the cache instead of generating them.
+    bool surfacesFromCache() const { return surfacesFromCache_; }
 
     // Draws the frame into a viewport of the given pixel size.
     void render(const FrameDescription& frame, int width, int height);
@@ -76,13 +84,18 @@ private:
         glm::mat4 world;
         glm::vec4 color, tint, uvTransform;
         std::uint32_t lightMask;  // bit i: local light i can reach this instance
-        std::uint32_t pad[3];
+        std::uint32_t surface;    // generated surface layer
+        std::uint32_t pad[2];
     };
     struct Batch { std::uint64_t key; std::uint32_t first, count; };
 
     void prepareMeshes(const FrameDescription& f);
-    void drawMeshBatches(bool transparent);
+    void drawMeshBatches(bool transparent, bool shadowPass = false);
     void setLightUniforms(const FrameDescription& f);
+    void setLitUniforms(const FrameDescription& f);
+    void drawShadowMap(const FrameDescription& f);
+    void drawSky(const FrameDescription& f, const glm::mat4& viewProj);
+    void initLook();
     void drawEffects(const std::vector<EffectVertex>& v);
     void drawUi(const FrameDescription& f, int width, int height);
     void streamSprites(const void* data, std::size_t bytes, bool uiLayout);
@@ -93,12 +106,29 @@ private:
         GLint viewProj, mainTex, unlit, sunDirection, sunColor, ambient, lightCount, lightPosRange, lightColor,
             lightDirCos, cameraPos, fog, fogColor;
     };
+    void setLightUniforms(const FrameDescription& f, const MeshUniforms& mu);
     struct SpriteUniforms { GLint matrix, texture, glyphs; };
+    struct LitUniforms {
+        MeshUniforms mesh;
+        GLint surfaceColor, surfaceBump, surfaceRoughness, shadowMap, shadowMatrix, shadowParams, surfaceRepeat, surfaceMean,
+            groundAmbient, exposure;
+    };
+    struct SkyUniforms { GLint invViewProj, cameraPos, zenith, horizon, toSun, sunShown, sunParams, cloudColor, clouds; };
 
     RendererSettings settings_;
-    GlProgram meshProgram_, spriteProgram_;
+    GlProgram meshProgram_, spriteProgram_, litProgram_, shadowProgram_, skyProgram_;
     MeshUniforms mu_{};
     SpriteUniforms su_{};
+    LitUniforms lu_{};
+    SkyUniforms sky_{};
+    GLint shadowViewProj_ = -1;
+    GLint activeUnlit_ = -1;  // "uUnlit" of the mesh program this frame draws with
+    SurfaceTextures surfaces_;
+    bool surfacesFromCache_ = false;
+    GLuint surfaceColorTex_ = 0, cloudTex_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0, emptyVao_ = 0;
+    glm::mat4 shadowMatrix_{1.0f};
+    bool shadowsDrawn_ = false;
     std::vector<GpuMesh> meshes_{GpuMesh{}};  // id 0 is "no mesh"
     std::vector<GLuint> textures_;
     MeshId primitives_[6] = {};

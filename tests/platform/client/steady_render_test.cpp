@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/client/environment.hpp"
 #include "platform/client/register.hpp"
 #include "platform/client/scene_renderer.hpp"
 #include "platform/core/render_models.hpp"
@@ -19,7 +20,10 @@
 namespace sf {
 namespace {
 
-TEST(SteadyRender, DrawingTheSameSceneAgainAllocatesNothing) {
+// Both looks: the flat one, and the lit one with its shadow pass and sky.
+class SteadyRender : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SteadyRender, DrawingTheSameSceneAgainAllocatesNothing) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "allocation counting needs the plain allocator";
 #endif
@@ -34,6 +38,8 @@ TEST(SteadyRender, DrawingTheSameSceneAgainAllocatesNothing) {
     // A text that wraps, so the wrapper's copy is part of the steady frame.
     engine.scene().find("UI/Label")->getComponent<Text>()->text = "HELLO THERE AND WELCOME";
     engine.frame(0.05f);
+    for (Component* c : engine.allComponents())
+        if (auto* env = dynamic_cast<Environment*>(c)) env->look = GetParam();
     SceneRenderer scene(gl);
     scene.setViewport({320, 180});
     for (int i = 0; i < 3; ++i) scene.render(engine);  // first frames grow the buffers
@@ -44,7 +50,10 @@ TEST(SteadyRender, DrawingTheSameSceneAgainAllocatesNothing) {
     EXPECT_EQ(allocations.load() - before, 0);
     EXPECT_GT(scene.frame().particles.size(), 0u);
     EXPECT_EQ(scene.frame().ui.size(), 2u);  // the radial image and the wrapped label
+    EXPECT_EQ(scene.frame().look.enabled, GetParam());
 }
+INSTANTIATE_TEST_SUITE_P(Looks, SteadyRender, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Lit" : "Flat"; });
 
 } // namespace
 } // namespace sf

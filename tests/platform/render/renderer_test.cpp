@@ -131,6 +131,74 @@ TEST_F(RendererTest, MaterialColoursShowOnABoxAheadOfTheCamera) {
     }
 }
 
+// The lit look: the sun's shadow map darkens the ground under a box, the sky fills what
+// no mesh covers, and a generated surface shows detail where the flat look shows one colour.
+TEST_F(RendererTest, LitLookShadowsTheGroundUnderABoxAndDrawsTheSky) {
+    frame.look.enabled = true;
+    frame.look.skyZenith = {0.1f, 0.3f, 0.9f};
+    frame.look.skyHorizon = {0.1f, 0.3f, 0.9f};
+    frame.look.cloudCover = 0.0f;
+    frame.camera.position = {0, 4, -8};
+    frame.camera.rotation = glm::angleAxis(glm::radians(20.0f), glm::vec3{1, 0, 0});
+    frame.sun.direction = {0, -1, 0.0001f};
+    frame.sun.intensity = 2.0f;
+    frame.sun.ambient = glm::vec3{0.15f};
+    MeshInstance ground;
+    ground.mesh = renderer->primitive(Primitive::Plane);
+    ground.world = glm::scale(glm::mat4(1.0f), glm::vec3{2.0f});
+    ground.material.color = glm::vec4{0.7f, 0.7f, 0.7f, 1.0f};
+    frame.meshes.push_back(ground);
+    MeshInstance roof = box({0, 2.0f, 0}, glm::vec4{0.7f, 0.7f, 0.7f, 1.0f});
+    roof.world = glm::scale(roof.world, {2.0f, 0.2f, 2.0f});
+    frame.meshes.push_back(roof);
+    draw();
+    const glm::ivec4 shaded = pixelAt({0, 0, 0}), lit = pixelAt({4, 0, 0});
+    EXPECT_GT(lit.g, shaded.g + 60) << "lit " << lit.g << ", under the box " << shaded.g;
+    // Above the horizon: the sky's blue, not the clear colour (black).
+    const glm::ivec4 sky = pixel(W / 2, 4);
+    EXPECT_GT(sky.b, 200);
+    EXPECT_LT(sky.r, 60);
+
+    // The flat look has no shadow: the same ground reads alike under the box and beside it.
+    frame.look.enabled = false;
+    draw();
+    EXPECT_NEAR(pixelAt({0, 0, 0}).g, pixelAt({4, 0, 0}).g, 6);
+}
+
+TEST_F(RendererTest, GeneratedSurfaceShowsDetailAroundTheMaterialColour) {
+    frame.look.enabled = true;
+    frame.look.cloudCover = 0.0f;
+    frame.camera.position = {0, 0, -2.5f};
+    frame.sun.direction = {0.2f, -0.3f, 1};
+    frame.sun.ambient = glm::vec3{0.3f};
+    MeshInstance wall = box({0, 0, 0}, glm::vec4{0.55f, 0.3f, 0.24f, 1.0f});
+    wall.world = glm::scale(wall.world, {3.0f, 3.0f, 0.2f});
+    const auto spread = [&](std::uint32_t surface, double& mean) {
+        frame.meshes.clear();
+        wall.material.surface = surface;
+        frame.meshes.push_back(wall);
+        draw();
+        double sum = 0, sum2 = 0;
+        int n = 0;
+        for (int y = H / 4; y < 3 * H / 4; ++y)
+            for (int x = W / 4; x < 3 * W / 4; ++x) {
+                const double g = pixel(x, y).r;
+                sum += g;
+                sum2 += g * g;
+                ++n;
+            }
+        mean = sum / n;
+        return std::sqrt(std::max(sum2 / n - mean * mean, 0.0));
+    };
+    double flatMean = 0, brickMean = 0;
+    const double flat = spread(0, flatMean);
+    const double brick = spread(SurfaceTextures::find("brick"), brickMean);
+    EXPECT_LT(flat, 3.0);
+    EXPECT_GT(brick, 8.0) << "bricks and mortar should vary";
+    // The material's colour stays the surface's average.
+    EXPECT_NEAR(brickMean, flatMean, 25.0);
+}
+
 TEST_F(RendererTest, PointAndSpotLightsReachOnlyWithinRangeAndCone) {
     frame.camera.position = {0, 8, 0};
     frame.camera.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3{1, 0, 0});  // straight down

@@ -1,0 +1,150 @@
+// The game's screens and one view of every mission, drawn by the real renderer into a hidden
+// window and compared with the pictures under references/ by a perceptual difference: both
+// are reduced to blocks of 8x8 pixels, and the test fails when the blocks differ on average
+// or a patch of them differs clearly, so driver rounding passes and a changed picture does not.
+//
+// A change that is meant to change the picture regenerates the references in the same
+// commit:  SF_UPDATE_REFERENCES=1 ctest -R Screenshot   (then look at what changed).
+// SF_SCREENSHOT_DIR=<dir> also writes the full-size pictures there for a person to look at.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "app/game_modules.hpp"
+#include "platform/client/register.hpp"
+#include "platform/client/scene_renderer.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/prefs/memory_preference_store.hpp"
+#include "platform/render/gl_renderer.hpp"
+#include "platform/window/window.hpp"
+
+namespace sf {
+namespace {
+
+constexpr int W = 640, H = 360, block = 8, BW = W / block, BH = H / block;
+
+struct View {
+    const char* name;
+    int scene;
+    int chapter = -1, mission = -1;  // for the level
+    int frames = 30;
+};
+
+// One window and renderer for the whole suite.
+struct Gl {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GlRenderer> renderer;
+};
+Gl& gl() {
+    static Gl g = [] {
+        if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        Gl r;
+        r.window = Window::open({"screenshots", W, H, false, true, false});
+        if (r.window) {
+            r.renderer = std::make_unique<GlRenderer>();
+            RendererSettings settings;
+            settings.surfaceCache = SurfaceTextures::defaultCachePath();
+            if (!r.renderer->init(settings)) r.renderer.reset();
+        }
+        return r;
+    }();
+    return g;
+}
+
+// The view drawn after its frames, as RGBA rows from the top.
+std::vector<std::uint8_t> draw(const View& v) {
+    registerGameComponents();
+    registerClientComponents();
+    Engine engine;
+    MemoryPreferenceStore prefs;
+    if (v.chapter >= 0) {
+        prefs.setInt("Chapters", v.chapter);
+        prefs.setInt("Chapter" + std::to_string(v.chapter + 1) + "SelectedLevel", v.mission);
+    }
+    std::vector<std::uint8_t> rgba;
+    {
+        GameServices services(engine, prefs, true);
+        if (!engine.loadScene(v.scene)) return rgba;
+        engine.activatePendingScene();
+        SceneRenderer scene(*gl().renderer);
+        scene.setViewport({W, H});
+        for (int i = 0; i < v.frames; ++i) engine.frame(1.0f / 60);
+        scene.render(engine);
+        int w = 0, h = 0;
+        gl().renderer->readPixels(rgba, w, h);
+    }
+    return rgba;
+}
+
+// Mean colour of each 8x8 block, r g b per block.
+std::vector<float> blocks(const std::uint8_t* rgba) {
+    std::vector<float> b(static_cast<std::size_t>(BW * BH * 3), 0.0f);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            for (int c = 0; c < 3; ++c)
+                b[static_cast<std::size_t>(((y / block) * BW + x / block) * 3 + c)] +=
+                    rgba[(static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)] / float(block * block);
+    return b;
+}
+
+class Screenshot : public ::testing::TestWithParam<View> {};
+
+TEST_P(Screenshot, LooksAsItsReference) {
+    ASSERT_NE(gl().renderer, nullptr) << "no GL context";
+    const View& v = GetParam();
+    const std::vector<std::uint8_t> rgba = draw(v);
+    ASSERT_EQ(rgba.size(), static_cast<std::size_t>(W * H * 4)) << "the scene did not load";
+    if (const char* dir = std::getenv("SF_SCREENSHOT_DIR")) {
+        std::filesystem::create_directories(dir);
+        stbi_write_png((std::string(dir) + "/" + v.name + ".png").c_str(), W, H, 4, rgba.data(), W * 4);
+    }
+    const std::string ref = std::string(SF_REFERENCE_DIR) + "/" + v.name + ".png";
+    const std::vector<float> now = blocks(rgba.data());
+    if (std::getenv("SF_UPDATE_REFERENCES") != nullptr) {
+        std::vector<std::uint8_t> small(static_cast<std::size_t>(BW * BH * 3));
+        for (std::size_t i = 0; i < small.size(); ++i) small[i] = static_cast<std::uint8_t>(std::lround(now[i]));
+        ASSERT_NE(stbi_write_png(ref.c_str(), BW, BH, 3, small.data(), BW * 3), 0) << ref;
+        return;
+    }
+    int w = 0, h = 0, n = 0;
+    std::uint8_t* refPixels = stbi_load(ref.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(refPixels, nullptr) << ref << " is missing: regenerate with SF_UPDATE_REFERENCES=1";
+    ASSERT_EQ(w, BW);
+    ASSERT_EQ(h, BH);
+    // Differences weighted as the eye weighs the channels, in 0..255.
+    double sum = 0;
+    int clear = 0;
+    for (int i = 0; i < BW * BH; ++i) {
+        const auto at = [&](int c) { return std::fabs(now[static_cast<std::size_t>(i * 3 + c)] - refPixels[i * 3 + c]); };
+        const double d = 0.3 * at(0) + 0.59 * at(1) + 0.11 * at(2);
+        sum += d;
+        if (d > 40.0) ++clear;
+    }
+    stbi_image_free(refPixels);
+    const double mean = sum / (BW * BH);
+    EXPECT_LT(mean, 6.0) << v.name << ": the picture changed on average; regenerate on purpose with SF_UPDATE_REFERENCES=1";
+    EXPECT_LT(clear, BW * BH / 50) << v.name << ": " << clear << " blocks changed clearly";
+}
+
+const View views[] = {
+    {"menu", 0},
+    {"store", 3},
+    {"chapter1_mission1", 2, 0, 0}, {"chapter1_mission2", 2, 0, 1}, {"chapter1_mission3", 2, 0, 2},
+    {"chapter1_mission4", 2, 0, 3}, {"chapter1_mission5", 2, 0, 4},
+    {"chapter2_mission1", 2, 1, 0}, {"chapter2_mission2", 2, 1, 1}, {"chapter2_mission3", 2, 1, 2},
+    {"chapter2_mission4", 2, 1, 3}, {"chapter2_mission5", 2, 1, 4},
+    {"chapter3_mission1", 2, 2, 0}, {"chapter3_mission2", 2, 2, 1}, {"chapter3_mission3", 2, 2, 2},
+    {"chapter3_mission4", 2, 2, 3}, {"chapter3_mission5", 2, 2, 4},
+};
+INSTANTIATE_TEST_SUITE_P(Game, Screenshot, ::testing::ValuesIn(views),
+                         [](const ::testing::TestParamInfo<View>& i) { return std::string(i.param.name); });
+
+} // namespace
+} // namespace sf
