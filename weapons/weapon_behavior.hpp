@@ -10,6 +10,7 @@
 // (weapon_reload.cpp) and the model's roll after every frame (weapon_pose.cpp). Decisions
 // that need no scene are the pure rules of weapon_rules.hpp.
 #include "platform/core/fields.hpp"
+#include "platform/core/physics_models.hpp"
 #include "platform/kit/kit_weapon.hpp"
 #include "weapons/weapon_data.hpp"
 #include "weapons/weapon_state.hpp"
@@ -32,6 +33,21 @@ public:
     void CancelWeaponPull();
     // Starts a reload when one is allowed now; true when it started.
     bool CheckForReload() override;
+    // One attack, when the weapon may attack now: its sound, the shot sequence, the muzzle
+    // flash and the shell.
+    void Fire();
+    // Schedules the shot sound at `playTime` on the audio clock, on the two fire sources in turn.
+    void PlayerAltAutoFireSources(double playTime);
+    // Shows the muzzle flash of a gun shot.
+    void MuzzFlash();
+    // The direction of one pellet, in world space (not normalised).
+    Vec3 SprayDirection();
+    // What a pellet, a swing or an off-hand attack hit: push, damage, marker, effects.
+    void HitObject(const RaycastHit& hit, Vec3 directionArg, bool isSecondCast);
+    // The camera's jerk and the view's climb of one gun shot.
+    void WeaponKick();
+    // The slow-motion kill camera, started by a sniper hit on flesh.
+    Sequence ActionCamera();
 
     // --- what the kit sees
     bool isOwned() const override { return haveWeapon; }
@@ -87,6 +103,18 @@ private:
     void updateFireMode();
     void updateSprintClips();
 
+    // --- attacks
+    bool offhandAttack() const { return meleeActive; }
+    void holdToThrow();
+    void offhandMelee();
+    void fireInput();
+    void burstContinuation();
+    Sequence FireOneShot();
+    Sequence SpawnShell();
+    void tracePellet(Vec3 aimOrigin);
+    void launchProjectile();
+    void resolve(const RaycastHit& hit, Vec3 directionArg);
+
     // --- reload
     void reloadGate();
     void cancelReload();
@@ -102,6 +130,7 @@ private:
     // The shaded materials' own colours; the shade tints them rather than replacing them.
     std::vector<Color> materialColors_;
     bool started_ = false;
+    int killCameras_ = 0; // kill camera sequences running
 };
 
 } // namespace sf

@@ -103,3 +103,35 @@ PoseDecision pose(const PoseCheck& c) {
 }
 
 } // namespace sf::weapon_rules
+
+#include <cmath>
+
+namespace sf::weapon_rules {
+
+float spreadAmount(float shotSpread, bool zoomed, bool melee, bool selectableSemi, bool crouched) {
+    float base;
+    if (zoomed && !melee) base = selectableSemi ? shotSpread / 5 : shotSpread / 3;
+    else base = selectableSemi ? shotSpread * 0.5f : shotSpread;
+    return base * (crouched ? 0.75f : 1.0f);
+}
+
+float recoilGrowth(bool useRecoilIncrease, int bulletsJustFired, int shotsBeforeRecoil, float divisor) {
+    if (!useRecoilIncrease) return 1;
+    if (bulletsJustFired <= shotsBeforeRecoil) return 1.2f;
+    return std::pow(static_cast<float>(bulletsJustFired + 1 - shotsBeforeRecoil), 1.2f / divisor);
+}
+
+KickAmounts kickAmounts(float kickUp, float kickSide, float kickRoll, bool zoomedOrProne, bool melee, bool crouched,
+                        bool moving) {
+    if (zoomedOrProne && !melee) return {kickUp, kickSide, kickRoll};
+    const float m = crouched && moving ? 2.75f : 1.75f;
+    return {kickUp * m, kickSide * m, kickRoll * 0.5f};
+}
+
+float throwForce(float projectileForce, float holdMult, float minimumForce, bool pullForce) {
+    return pullForce ? projectileForce * holdMult + minimumForce : projectileForce;
+}
+
+float grenadeFuse(float fuseTime, float holdMult) { return fuseTime * (1 - holdMult) + 0.2f; }
+
+} // namespace sf::weapon_rules

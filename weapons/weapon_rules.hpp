@@ -83,3 +83,29 @@ struct PoseDecision {
 PoseDecision pose(const PoseCheck& c);
 
 } // namespace sf::weapon_rules
+
+namespace sf::weapon_rules {
+
+// --- spread and recoil
+// Spread of one pellet before growth: narrower while aiming a gun, halved (or a fifth when
+// aimed) in semi-automatic on a weapon with selectable modes, three quarters while crouched.
+float spreadAmount(float shotSpread, bool zoomed, bool melee, bool selectableSemi, bool crouched);
+// Growth of spread with a string of shots: 1 without recoil growth; 1.2 for the first shots
+// of a string, then (shots + 1 - shotsBeforeRecoil) to the power 1.2 / divisor.
+float recoilGrowth(bool useRecoilIncrease, int bulletsJustFired, int shotsBeforeRecoil, float divisor);
+
+struct KickAmounts {
+    float up = 0, side = 0, roll = 0;
+};
+// A shot's kick: full amounts while aiming or prone with a gun, else half the roll and 1.75
+// times up and side (2.75 while crouch-walking).
+KickAmounts kickAmounts(float kickUp, float kickSide, float kickRoll, bool zoomedOrProne, bool melee,
+                        bool crouched, bool moving);
+
+// --- hold-to-throw
+// The launch force of a throw held for `holdMult` of its maximum.
+float throwForce(float projectileForce, float holdMult, float minimumForce, bool pullForce);
+// The fuse a grenade gets after a throw held for `holdMult`.
+float grenadeFuse(float fuseTime, float holdMult);
+
+} // namespace sf::weapon_rules

@@ -66,6 +66,7 @@ void WeaponBehavior::start() {
         playerInput = playerCharacter->playerInput;
         lookController = playerCharacter->lookController;
         weaponMount = playerCharacter->weaponMount;
+        impactEffects = playerCharacter->impactEffects;
     }
     bodyModel = playerMotor && playerMotor->visibleBody ? playerMotor->visibleBody->getComponent<BodyModel>() : nullptr;
     if (weaponMesh) {
@@ -244,6 +245,7 @@ KitWeaponHandling WeaponBehavior::handling() const {
     h.shooting = shooting;
     h.canShoot = canShoot;
     h.meleeActive = meleeActive;
+    h.spent = !unarmed && !doReload && !nonReloadWeapon && ammo < 1;
     h.shootStartTime = shootStartTime;
     h.randZkick = randZkick;
     h.fireHoldMult = fireHoldMult;

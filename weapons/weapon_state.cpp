@@ -7,6 +7,7 @@
 #include "platform/kit/ammo_label.hpp"
 #include "platform/kit/body_model.hpp"
 #include "platform/kit/camera_rig.hpp"
+#include "platform/kit/impact_effects.hpp"
 #include "platform/kit/look_controller.hpp"
 #include "platform/kit/player_character.hpp"
 #include "platform/kit/player_input.hpp"
@@ -33,6 +34,7 @@ void WeaponBehavior::describeState(TypeBuilder<WeaponBehavior>& t) {
         .hidden("sightsController", &WeaponBehavior::sightsController)
         .hidden("weaponMount", &WeaponBehavior::weaponMount)
         .hidden("bodyModel", &WeaponBehavior::bodyModel)
+        .hidden("impactEffects", &WeaponBehavior::impactEffects)
         .hidden("ammoLabel", &WeaponBehavior::ammoLabel)
         .hidden("ammoLabelList", &WeaponBehavior::ammoLabelList)
         .hidden("AnimationComponent", &WeaponBehavior::AnimationComponent)

@@ -21,6 +21,7 @@ class BodyModel;
 class CameraRig;
 class Collider;
 class GameObject;
+class ImpactEffects;
 class Light;
 class LookController;
 class Material;
@@ -49,6 +50,7 @@ struct WeaponState {
     SightsController* sightsController = nullptr;
     WeaponMount* weaponMount = nullptr;
     BodyModel* bodyModel = nullptr;
+    ImpactEffects* impactEffects = nullptr;
     AmmoLabel* ammoLabel = nullptr;             // on ammoGuiObj
     std::vector<AmmoLabel*> ammoLabelList;      // on ammoGuiObj and below; element 1 follows the label
     Animation* AnimationComponent = nullptr;       // on this object: the sprint clips

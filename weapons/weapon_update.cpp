@@ -75,7 +75,11 @@ void WeaponBehavior::update() {
         if (hitPoints > 0) {
             fadeMuzzle(dt);
             if (playerInput && playerInput->reloadPress()) CheckForReload();
-            if (shooting && clock.time - shootStartTime > 0.2) shooting = false;
+            holdToThrow();
+            offhandMelee();
+            fireInput();
+            burstContinuation();
+            if (clock.time - shootStartTime > 0.2) shooting = false;
         } else {
             if (doReleaseFire) {
                 if (WeaponAnimationComponent) WeaponAnimationComponent->Stop("Pull");

@@ -150,7 +150,11 @@ bool DesktopClient::frame(float dt) {
         }
     }
     devices_->endFrame(dt);
-    scene_->setTouchControls(&devices_->touch(), playing_ && devices_->touch().visible());
+    // A level may take its touch controls away for a while (the kill camera hides the object
+    // tagged "TouchControls").
+    const GameObject* overlay = engine_.findWithTag("TouchControls");
+    const bool overlayShown = !overlay || overlay->activeInHierarchy();
+    scene_->setTouchControls(&devices_->touch(), playing_ && overlayShown && devices_->touch().visible());
     scene_->setHighlight(playing_ ? std::nullopt : navigator_.highlight());
     engine_.frame(dt);
     if (engine_.input().pressed(inputs::pause)) LevelPause::onPauseInput(engine_);

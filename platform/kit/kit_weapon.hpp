@@ -35,6 +35,7 @@ struct KitWeaponHandling {
     bool shooting = false;      // a shot within the last moments
     bool canShoot = true;       // false in the sprint pose and while lowered for climbing
     bool meleeActive = false;   // an off-hand attack runs
+    bool spent = false;         // nothing left to use and nothing to reload: the inventory moves on
     double shootStartTime = -1; // game time of the last shot or attack
     float randZkick = 0;        // roll kick of the last shot
     float fireHoldMult = 0;     // how far a hold-to-throw pull has been held, 0 to 1

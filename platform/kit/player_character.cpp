@@ -6,6 +6,7 @@
 #include "platform/core/audio_models.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/ui.hpp"
+#include "platform/kit/impact_effects.hpp"
 #include "platform/kit/kit_weapon.hpp"
 #include "platform/kit/look_controller.hpp"
 #include "platform/kit/player_input.hpp"
@@ -29,6 +30,8 @@ void PlayerCharacter::awake() {
     if (!weaponInventory) weaponInventory = o.getComponentInChildren<WeaponInventory>(true);
     if (!sightsController) sightsController = o.getComponentInChildren<SightsController>(true);
     if (!weaponMount) weaponMount = o.getComponentInChildren<WeaponMount>(true);
+    if (!impactEffects) impactEffects = o.getComponent<ImpactEffects>();
+    if (hitMarker) hitMarker->setActive(false);
 }
 
 bool PlayerCharacter::blocks(const KitWeapon& weapon, const GameObject& attacker, bool melee) const {
@@ -66,7 +69,13 @@ void PlayerCharacter::start() {
     if (GameObject* label = engine().findWithTag("PlayerHealthTag")) hitPointsText = label->getComponent<Text>();
 }
 
+void PlayerCharacter::UpdateHitTime() {
+    hitTime = time().time;
+    if (hitMarker) hitMarker->setActive(true);
+}
+
 void PlayerCharacter::update() {
+    if (hitMarker && hitMarker->activeSelf() && time().time - hitTime > hitMarkerTime) hitMarker->setActive(false);
     if (!hitPointsText) return;
     if (hooks_) {
         hitPointsText->text = hooks_->hitPointsLabel(hitPoints);
@@ -91,6 +100,10 @@ void PlayerCharacter::describe(TypeBuilder<PlayerCharacter>& t) {
         .field("sightsController", &PlayerCharacter::sightsController)
         .field("weaponInventory", &PlayerCharacter::weaponInventory)
         .field("weaponMount", &PlayerCharacter::weaponMount)
+        .field("impactEffects", &PlayerCharacter::impactEffects)
+        .field("hitMarker", &PlayerCharacter::hitMarker)
+        .field("hitMarkerTime", &PlayerCharacter::hitMarkerTime)
+        .hidden("hitTime", &PlayerCharacter::hitTime)
         .hidden("zoomed", &PlayerCharacter::zoomed)
         .hidden("canBackstab", &PlayerCharacter::canBackstab);
 }

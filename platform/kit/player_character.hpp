@@ -12,6 +12,7 @@
 namespace sf {
 
 class AudioSource;
+class ImpactEffects;
 class KitWeapon;
 class LookController;
 class PlayerCharacter;
@@ -52,6 +53,15 @@ public:
     SightsController* sightsController = nullptr;
     WeaponInventory* weaponInventory = nullptr;
     WeaponMount* weaponMount = nullptr;
+    ImpactEffects* impactEffects = nullptr;
+
+    // The hit marker: shown for `hitMarkerTime` after the player's attack hits something.
+    GameObject* hitMarker = nullptr;
+    float hitMarkerTime = 0.25f;
+    double hitTime = -16;                   // game time of the player's last hit on something
+
+    // Stamps the time of a hit the player dealt and shows the hit marker.
+    void UpdateHitTime();
 
     // One hit on the player: `amount` of damage from `attacker` (or none), melee or not.
     void ApplyDamage(float amount, GameObject* attacker, bool melee);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "weapons/weapon_rules.hpp"
 
 using namespace sf::weapon_rules;
@@ -190,6 +192,62 @@ TEST(WeaponRules, PoseFollowsHidingClimbingAndSprinting) {
         EXPECT_EQ(d.pose, c.expected) << c.name;
         EXPECT_EQ(d.generalRecover, c.general) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(WeaponRules, SpreadNarrowsWhenAimedCrouchedOrInSemiAutomatic) {
+    struct Row {
+        bool zoomed, melee, selectableSemi, crouched;
+        float factor; // of shotSpread
+    };
+    const Row rows[] = {
+        {false, false, false, false, 1.0f},   {false, false, true, false, 0.5f},
+        {true, false, false, false, 1 / 3.0f}, {true, false, true, false, 0.2f},
+        {true, false, true, true, 0.15f},     {true, true, false, false, 1.0f}, // a blade does not narrow when aimed
+        {true, true, true, false, 0.5f},      {false, false, false, true, 0.75f},
+    };
+    for (const Row& r : rows)
+        EXPECT_NEAR(spreadAmount(0.1f, r.zoomed, r.melee, r.selectableSemi, r.crouched), 0.1f * r.factor, 1e-6f);
+}
+
+TEST(WeaponRules, RecoilGrowsAfterTheFirstShotsOfAString) {
+    EXPECT_FLOAT_EQ(recoilGrowth(false, 20, 4, 2), 1);
+    for (int shots = 0; shots <= 4; ++shots) EXPECT_FLOAT_EQ(recoilGrowth(true, shots, 4, 2), 1.2f) << shots;
+    EXPECT_NEAR(recoilGrowth(true, 5, 4, 2), std::pow(2.0f, 0.6f), 1e-5); // about 1.516
+    EXPECT_NEAR(recoilGrowth(true, 5, 4, 1.75f), std::pow(2.0f, 1.2f / 1.75f), 1e-5); // about 1.61
+    EXPECT_GT(recoilGrowth(true, 12, 4, 2), recoilGrowth(true, 8, 4, 2));
+}
+
+TEST(WeaponRules, HipFireKicksHarderThanAimedFire) {
+    struct Row {
+        bool aimedOrProne, melee, crouched, moving;
+        KickAmounts expected;
+    };
+    const Row rows[] = {
+        {true, false, false, false, {7, 2, 15}},
+        {false, false, false, false, {7 * 1.75f, 2 * 1.75f, 7.5f}},
+        {false, false, true, true, {7 * 2.75f, 2 * 2.75f, 7.5f}},
+        {false, false, true, false, {7 * 1.75f, 2 * 1.75f, 7.5f}},
+        {true, true, false, false, {7 * 1.75f, 2 * 1.75f, 7.5f}}, // a blade never gets the aimed kick
+    };
+    for (const Row& r : rows) {
+        const KickAmounts k = kickAmounts(7, 2, 15, r.aimedOrProne, r.melee, r.crouched, r.moving);
+        EXPECT_FLOAT_EQ(k.up, r.expected.up);
+        EXPECT_FLOAT_EQ(k.side, r.expected.side);
+        EXPECT_FLOAT_EQ(k.roll, r.expected.roll);
+    }
+}
+
+TEST(WeaponRules, AHeldThrowIsStrongerAndItsFuseShorter) {
+    EXPECT_FLOAT_EQ(throwForce(40, 1, 8, true), 48);
+    EXPECT_FLOAT_EQ(throwForce(40, 0, 8, true), 8);
+    EXPECT_FLOAT_EQ(throwForce(40, 0.5f, 8, false), 40);
+    EXPECT_FLOAT_EQ(grenadeFuse(2, 0.5f), 1.2f);
+    EXPECT_FLOAT_EQ(grenadeFuse(2, 1), 0.2f);
+    EXPECT_FLOAT_EQ(grenadeFuse(2, 0), 2.2f);
 }
 
 } // namespace
