@@ -48,8 +48,9 @@ void SampleRange::Shoot() {
     ++shots;
     GameObject& self = gameObject();
     const Vec3 from = self.position();
-    const Vec3 dir = glm::normalize(aim + self.right() * random().range(-spread, spread) +
-                                    self.up() * random().range(-spread, spread));
+    const Vec3 wanted = aim + self.right() * random().range(-spread, spread) + self.up() * random().range(-spread, spread);
+    // A scenario may set the aim to nothing: the range then shoots straight ahead.
+    const Vec3 dir = glm::length(wanted) > 1e-4f ? glm::normalize(wanted) : self.forward();
     if (shots % 8 == 0 && grenadeTarget) {
         GameObject* g = pool->Spawn(grenadePoolIndex, from, self.rotation());
         if (!g) return;

@@ -20,7 +20,7 @@ constexpr int kParkingRow = 64;
 
 // Also while the whole scene goes: the pool must not touch the object when it goes itself.
 void PoolMember::onDestroy() {
-    if (pool) pool->forget(poolIndex, slot);
+    if (pool) pool->forget(*this);
 }
 
 void PoolMember::describe(TypeBuilder<PoolMember>& t) {
@@ -31,9 +31,35 @@ void PoolMember::describe(TypeBuilder<PoolMember>& t) {
 
 ObjectPool* ObjectPool::of(Engine& engine) { return engine.service<ObjectPool>(); }
 
+void ObjectPool::setPoolPrefabs(std::vector<std::string> prefabs) {
+    if (prefabs.size() > static_cast<size_t>(kMaxPools))
+        throw FieldError("at most " + std::to_string(kMaxPools) + " pools");
+    poolPrefabs = std::move(prefabs);
+}
+
+void ObjectPool::setPoolSizes(std::vector<int> sizes) {
+    for (int n : sizes)
+        if (n < 0 || n > kMaxPoolSize)
+            throw FieldError("a pool holds 0 to " + std::to_string(kMaxPoolSize) + " objects, not " + std::to_string(n));
+    poolSizes = std::move(sizes);
+}
+
+void ObjectPool::setDefaultPoolSize(int size) {
+    if (size < 0 || size > kMaxPoolSize)
+        throw FieldError("a pool holds 0 to " + std::to_string(kMaxPoolSize) + " objects, not " + std::to_string(size));
+    defaultPoolSize = size;
+}
+
 void ObjectPool::awake() {
+    // A pool inside an object that a pool is making would make pools without end.
+    if (filling_ > 0) {
+        log("ObjectPool on '" + gameObject().path() + "' is inside a pooled object and makes nothing");
+        return;
+    }
     engine().provide<ObjectPool>(this);
+    ++filling_;
     fill();
+    --filling_;
 }
 
 void ObjectPool::onDestroy() {
@@ -161,13 +187,23 @@ GameObject* ObjectPool::Spawn(int poolIndex, Vec3 position, Quat rotation) {
     return &o;
 }
 
-void ObjectPool::Recycle(GameObject* object) {
-    if (!object) return;
+ObjectPool::Slot* ObjectPool::slotOf(const GameObject* object) {
+    if (!object) return nullptr;
     auto* m = object->getComponent<PoolMember>();
-    if (!m || m->pool != this) return;
+    // The member's numbers are readable and writable by name, so they are checked, and the
+    // slot must hold this very object.
+    if (!m || m->pool != this || m->poolIndex < 0 || m->poolIndex >= static_cast<int>(pools_.size())) return nullptr;
     Pool& p = pools_[static_cast<size_t>(m->poolIndex)];
+    if (m->slot < 0 || m->slot >= static_cast<int>(p.slots.size())) return nullptr;
     Slot& s = p.slots[static_cast<size_t>(m->slot)];
-    if (!s.active) return;
+    return s.object == object ? &s : nullptr;
+}
+
+void ObjectPool::Recycle(GameObject* object) {
+    Slot* found = slotOf(object);
+    if (!found || !found->active) return;
+    Slot& s = *found;
+    auto* m = object->getComponent<PoolMember>();
     for (PoolListener* l : s.listeners) l->recycled();
     park(s, m->poolIndex, m->slot);
 }
@@ -178,11 +214,14 @@ void ObjectPool::RecycleAll() {
             if (s.object && s.active) Recycle(s.object);
 }
 
-void ObjectPool::forget(int poolIndex, int slot) {
-    if (poolIndex < 0 || poolIndex >= static_cast<int>(pools_.size())) return;
-    Pool& p = pools_[static_cast<size_t>(poolIndex)];
-    if (slot < 0 || slot >= static_cast<int>(p.slots.size())) return;
-    Slot& s = p.slots[static_cast<size_t>(slot)];
+void ObjectPool::forget(const PoolMember& member) {
+    // Read from the member itself: while its object is being destroyed it is no longer found
+    // among the object's components.
+    if (member.poolIndex < 0 || member.poolIndex >= static_cast<int>(pools_.size())) return;
+    Pool& p = pools_[static_cast<size_t>(member.poolIndex)];
+    if (member.slot < 0 || member.slot >= static_cast<int>(p.slots.size())) return;
+    Slot& s = p.slots[static_cast<size_t>(member.slot)];
+    if (s.object != &member.gameObject()) return;
     s.object = nullptr;
     s.body = nullptr;
     s.renderers.clear();
@@ -204,16 +243,14 @@ int ObjectPool::activeCount(int poolIndex) const {
 }
 
 bool ObjectPool::isActive(const GameObject* object) const {
-    if (!object) return false;
-    auto* m = object->getComponent<PoolMember>();
-    if (!m || m->pool != this) return false;
-    return pools_[static_cast<size_t>(m->poolIndex)].slots[static_cast<size_t>(m->slot)].active;
+    const Slot* s = const_cast<ObjectPool*>(this)->slotOf(object);
+    return s && s->active;
 }
 
 void ObjectPool::describe(TypeBuilder<ObjectPool>& t) {
-    t.field("poolPrefabs", &ObjectPool::poolPrefabs)
-        .field("poolSizes", &ObjectPool::poolSizes)
-        .field("defaultPoolSize", &ObjectPool::defaultPoolSize)
+    t.property("poolPrefabs", &ObjectPool::prefabs, &ObjectPool::setPoolPrefabs)
+        .property("poolSizes", &ObjectPool::sizes, &ObjectPool::setPoolSizes)
+        .property("defaultPoolSize", &ObjectPool::defaultSize, &ObjectPool::setDefaultPoolSize)
         .op("RecycleAll", &ObjectPool::RecycleAll);
 }
 

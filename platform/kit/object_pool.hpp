@@ -54,6 +54,15 @@ public:
     // Objects made per pool index; an index without a count gets `defaultPoolSize`.
     std::vector<int> poolSizes;
     int defaultPoolSize = 16;
+    // Limits on what a scene may ask for; a scene beyond them is refused at load.
+    static constexpr int kMaxPools = 64;
+    static constexpr int kMaxPoolSize = 256;
+    void setPoolPrefabs(std::vector<std::string> prefabs);
+    void setPoolSizes(std::vector<int> sizes);
+    void setDefaultPoolSize(int size);
+    std::vector<std::string> prefabs() const { return poolPrefabs; }
+    std::vector<int> sizes() const { return poolSizes; }
+    int defaultSize() const { return defaultPoolSize; }
 
     // The pool of the running level, or nullptr.
     static ObjectPool* of(Engine& engine);
@@ -104,11 +113,13 @@ private:
     void park(Slot& s, int poolIndex, int slot);
     void show(Slot& s, bool shown);
     Vec3 parkingSpot(int poolIndex, int slot) const;
-    void forget(int poolIndex, int slot);
+    void forget(const PoolMember& member);
+    Slot* slotOf(const GameObject* object);
 
     std::vector<Pool> pools_;
     std::uint64_t spawns_ = 0;
     bool renderersParked_ = false;
+    static inline int filling_ = 0; // pools making their objects now
 };
 
 } // namespace sf

@@ -1,6 +1,7 @@
 // The shared pool and the impact effects: objects made once and reused without allocating,
 // marks on the surface along its normal and taken back oldest first, impacts and tracers that
 // recycle themselves.
+#include "platform/core/log.hpp"
 #include "tests/support/allocation_counter.hpp"
 #include "shots_fixture.hpp"
 
@@ -89,6 +90,45 @@ TEST_F(Shots, AnObjectDestroyedWithWhatItWasOnIsMadeAgain) {
         EXPECT_FALSE(m->destroyPending());
     }
     EXPECT_EQ(pool->size(kMark), 3);
+}
+
+TEST(PoolScenes, APoolAskingForTooManyObjectsIsRefusedAtLoadNamingTheField) {
+    registerKitComponents();
+    Engine engine{shotsOptions()};
+    ScopedLogCapture log;
+    EXPECT_FALSE(engine.loadSceneFile(std::string(SF_KIT_SHOTS) + "/scenes/oversized_pool.json"));
+    ASSERT_FALSE(log.lines().empty());
+    const std::string& line = log.lines().back();
+    EXPECT_NE(line.find("poolSizes"), std::string::npos) << line;
+    EXPECT_NE(line.find("1000000"), std::string::npos) << line;
+}
+
+TEST(PoolScenes, APoolInsideAPooledObjectMakesNothing) {
+    registerKitComponents();
+    Engine engine{shotsOptions()};
+    ScopedLogCapture log;
+    ASSERT_TRUE(engine.loadSceneFile(std::string(SF_KIT_SHOTS) + "/scenes/nested_pool.json"));
+    engine.activatePendingScene();
+    engine.frame(0.02f);
+    ObjectPool* pool = ObjectPool::of(engine);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(&pool->gameObject(), engine.scene().find("Pool"));
+    EXPECT_EQ(pool->size(0), 2);
+    EXPECT_EQ(engine.scene().objectCount(), 3u) << "the pool and its two objects, nothing more";
+    EXPECT_NE(log.lines().front().find("makes nothing"), std::string::npos);
+}
+
+TEST_F(Shots, AMemberWhoseNumbersWereRewrittenIsNotTakenForAnotherSlot) {
+    GameObject* shell = pool->Spawn(kShell, {0, 1, 0}, kNoTurn);
+    auto* member = shell->getComponent<PoolMember>();
+    member->poolIndex = 1000;
+    pool->Recycle(shell);
+    EXPECT_FALSE(pool->isActive(shell));
+    member->poolIndex = kShell;
+    member->slot = (member->slot + 1) % pool->size(kShell);
+    EXPECT_FALSE(pool->isActive(shell));
+    pool->Recycle(shell);
+    EXPECT_EQ(pool->activeCount(kShell), 1) << "nothing else was parked in its place";
 }
 
 struct MarkCase {
