@@ -73,7 +73,7 @@ TEST_F(LevelShots, TheGroundTakesADirtMarkAndAWallAConcreteOne) {
     const Vec3 eye = player->position() + Vec3{0, 1.6f, 0};
     RaycastHit ground;
     ASSERT_TRUE(physics::raycast(w.e, eye, {0, -1, 0.5f}, 20, ground));
-    EXPECT_EQ(effects->surfaceOf(ground.collider), ImpactSurface::Dirt);
+    EXPECT_EQ(effects->surfaceOf(ground.collider), ImpactSurface::Dirt) << ground.collider->gameObject().path();
     GameObject* mark = effects->PlaceBulletMark(ground, false);
     ASSERT_NE(mark, nullptr);
     EXPECT_TRUE(pool->isActive(mark));
