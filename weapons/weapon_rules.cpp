@@ -7,7 +7,9 @@ namespace sf::weapon_rules {
 Counts startCounts(Counts authored, int maxAmmo, int bulletsPerClip, bool melee) {
     Counts c;
     c.ammo = std::clamp(authored.ammo, 0, std::max(maxAmmo, 0));
-    c.bulletsToReload = std::clamp(authored.bulletsToReload, 0, std::max(bulletsPerClip, 0));
+    // A batch of none would load nothing and start the next step at once, for ever: a
+    // magazine that holds anything loads at least one round a step.
+    c.bulletsToReload = std::clamp(authored.bulletsToReload, std::min(1, std::max(bulletsPerClip, 0)), std::max(bulletsPerClip, 0));
     c.bulletsLeft = melee ? bulletsPerClip : std::clamp(authored.bulletsLeft, 0, std::max(bulletsPerClip, 0));
     return c;
 }

@@ -11,8 +11,8 @@ struct Counts {
     int ammo = 0, bulletsLeft = 0, bulletsToReload = 0;
     friend bool operator==(const Counts&, const Counts&) = default;
 };
-// Reserve within 0..maxAmmo, the batch within 0..bulletsPerClip, and the magazine within
-// 0..bulletsPerClip, or full for a melee weapon.
+// Reserve within 0..maxAmmo, the batch within 1..bulletsPerClip (0 for a magazine of
+// none), and the magazine within 0..bulletsPerClip, or full for a melee weapon.
 Counts startCounts(Counts authored, int maxAmmo, int bulletsPerClip, bool melee);
 
 // Alpha the muzzle flash loses per second: fast for several pellets, slower in semi-automatic.

@@ -258,3 +258,22 @@ TEST_F(LevelWeapons, TheKitsAmmoLabelsFollowTheHeldWeaponAndStayHiddenInTheLevel
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LevelWeapons, ABatchOfNoneStillReloadsOneShellAStepAndEnds) {
+    ASSERT_TRUE(w.e.loadScene(2));
+    w.e.activatePendingScene();
+    WeaponBehavior* shotgun = weapon("Gun1");
+    shotgun->bulletsToReload = 0; // authored as none before the weapon starts
+    w.seconds(2.1);
+    inventory = w.find("Player/Camera/Weapons")->getComponent<WeaponInventory>();
+    EXPECT_EQ(shotgun->bulletsToReload, 1);
+    shotgun->bulletsLeft = 5;
+    press(inputs::reload); // would never return with a batch of none
+    EXPECT_EQ(shotgun->bulletsLeft, 6);
+    w.seconds(shotgun->reloadTime + 0.05);
+    EXPECT_EQ(shotgun->bulletsLeft, 7);
+}
+
+} // namespace

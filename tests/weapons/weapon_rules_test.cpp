@@ -18,7 +18,9 @@ TEST(WeaponRules, StartCountsClampReserveBatchAndMagazine) {
     const Row rows[] = {
         {{150, 0, 50}, 999, 30, false, {150, 0, 30}},   // the defaults reload by magazine
         {{1200, 40, 1}, 999, 7, false, {999, 7, 1}},    // over every bound
-        {{-5, -3, -1}, 999, 30, false, {0, 0, 0}},      // under every bound
+        {{-5, -3, -1}, 999, 30, false, {0, 0, 1}},      // under every bound; a batch loads one at least
+        {{10, 3, 0}, 999, 6, false, {10, 3, 1}},        // a batch of none would reload for ever
+        {{10, 0, 0}, 999, 0, false, {10, 0, 0}},        // no magazine at all
         {{10, 0, 1}, 999, 1, true, {10, 1, 1}},         // a blade starts full
         {{3, 5, 5}, 2, 30, false, {2, 5, 5}},           // reserve above its own maximum
     };
