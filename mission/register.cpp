@@ -11,6 +11,7 @@
 #include "mission/load_scene.hpp"
 #include "mission/make_map_object.hpp"
 #include "mission/mission_complete_trigger.hpp"
+#include "mission/mission_sounds.hpp"
 #include "mission/objectives_manager.hpp"
 #include "mission/pick_up_collections.hpp"
 #include "mission/player_damage_hooks.hpp"
@@ -28,6 +29,7 @@ namespace sf {
 void registerMissionComponents() {
     auto& r = ComponentRegistry::global();
     r.add<GameManager>();
+    r.add<MissionSounds>();
     r.add<LevelManager>();
     r.add<PlayerSpwaner>();
     r.add<PickUpCollections>();

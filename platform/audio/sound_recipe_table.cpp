@@ -126,6 +126,35 @@ std::vector<SoundRecipe> build() {
                  {noise(0.8f, 0.015f, 4000, 600), wobbling(tone(Wave::Triangle, 0.6f, 190, 170, 0.15f), 30, 0.5f)}});
     r.push_back({"sfx/grenade_bounce", 0.25f, false, 1.2f, 0.7f,
                  {tone(Wave::Triangle, 0.7f, 700, 560, 0.04f), noise(0.4f, 0.015f, 3000, 500)}});
+    // Footsteps per ground: a soft heel and a surface texture on top.
+    r.push_back({"sfx/step_concrete", 0.18f, false, 1.2f, 0.5f,
+                 {noise(0.9f, 0.018f, 3500, 300), tone(Wave::Sine, 0.5f, 110, 70, 0.02f)}});
+    r.push_back({"sfx/step_sand", 0.3f, false, 1, 0.45f,
+                 {shaped(noise(1.0f, 0.06f, 2200, 500), 0.015f, 0.03f), noise(0.4f, 0.02f, 700)}});
+    r.push_back({"sfx/step_snow", 0.35f, false, 1.3f, 0.45f,
+                 {shaped(noise(1.0f, 0.07f, 1500, 250), 0.03f, 0.04f), repeated(noise(0.4f, 0.006f, 5000, 1800), 0.025f, 4)}});
+    r.push_back({"sfx/step_grass", 0.3f, false, 1, 0.4f,
+                 {shaped(noise(0.8f, 0.05f, 4500, 1200), 0.02f, 0.03f), noise(0.5f, 0.02f, 600)}});
+    r.push_back({"sfx/step_wood", 0.22f, false, 1.2f, 0.5f,
+                 {noise(0.6f, 0.015f, 2500, 200), tone(Wave::Triangle, 0.7f, 190, 150, 0.04f)}});
+    r.push_back({"sfx/step_metal", 0.3f, false, 1.2f, 0.5f,
+                 {noise(0.6f, 0.012f, 5000, 800), tone(Wave::Triangle, 0.4f, 620, 600, 0.09f), tone(Wave::Sine, 0.2f, 1480, 0, 0.06f)}});
+    r.push_back({"sfx/jump", 0.25f, false, 1, 0.45f, {shaped(noise(0.8f, 0.05f, 1800, 300), 0.02f, 0.02f)}});
+    r.push_back({"sfx/land", 0.35f, false, 1.5f, 0.7f,
+                 {noise(1.0f, 0.05f, 1400, 80), tone(Wave::Sine, 0.9f, 90, 45, 0.08f)}});
+    // Mission stings: a rising major arpeggio for success, a falling minor one for failure.
+    r.push_back({"sfx/sting_complete", 1.6f, false, 1.2f, 0.75f,
+                 {tone(Wave::Triangle, 0.6f, 523, 0, 0.5f), at(tone(Wave::Triangle, 0.6f, 659, 0, 0.5f), 0.12f),
+                  at(tone(Wave::Triangle, 0.6f, 784, 0, 0.6f), 0.24f), at(tone(Wave::Triangle, 0.7f, 1047, 0, 0.9f), 0.36f)}});
+    r.push_back({"sfx/sting_failed", 1.8f, false, 1.2f, 0.75f,
+                 {tone(Wave::Saw, 0.35f, 392, 0, 0.5f), at(tone(Wave::Saw, 0.35f, 311, 0, 0.5f), 0.2f),
+                  at(tone(Wave::Saw, 0.4f, 262, 196, 1.0f, 0.6f), 0.4f), at(tone(Wave::Sine, 0.5f, 65, 40, 1.0f, 0.6f), 0.4f)}});
+    // Ambient beds: rain on the harbour, a distant generator at the mountain base.
+    r.push_back({"sfx/ambient_rain", 5.0f, true, 1, 0.5f,
+                 {noise(0.8f, 0, 7000, 1500), wobbling(noise(0.5f, 0, 2500, 400), 0.4f, 0.4f)}});
+    r.push_back({"sfx/ambient_generator", 4.0f, true, 1.5f, 0.4f,
+                 {wobbling(tone(Wave::Saw, 0.6f, 50, 0, 0), 0.5f, 0.2f), tone(Wave::Sine, 0.5f, 100, 0, 0),
+                  wobbling(noise(0.2f, 0, 500, 100), 25.0f, 0.5f)}});
     r.push_back({"sfx/ambient_wind", 6.0f, true, 1, 0.5f,
                  {wobbling(noise(1.0f, 0, 450), 0.3f, 0.6f), wobbling(noise(0.4f, 0, 1400, 600), 0.17f, 0.8f)}});
     r.push_back({"sfx/ambient_water", 5.0f, true, 1, 0.5f,

@@ -54,7 +54,8 @@ void renderLayer(const SynthLayer& l, int rate, Noise& noise, std::vector<float>
             const float env = envelope(l, t);
             if (l.decay > 0 && t > l.attack + l.hold && env < 1e-4f) break;
             float f = l.frequency;
-            if (l.frequencyEnd > 0) f = l.frequencyEnd + (l.frequency - l.frequencyEnd) * std::exp(-t / l.glide);
+            // A glide of 0 jumps to the end pitch at once (dividing by it would make every sample NaN).
+            if (l.frequencyEnd > 0) f = l.glide > 0 ? l.frequencyEnd + (l.frequency - l.frequencyEnd) * std::exp(-t / l.glide) : l.frequencyEnd;
             phase += f * dt;
             phase -= std::floor(phase);
             float s = 0;

@@ -22,6 +22,7 @@
 #include "platform/kit/shell_casing.hpp"
 #include "platform/kit/side_bob.hpp"
 #include "platform/kit/sights_controller.hpp"
+#include "platform/kit/footstep_sounds.hpp"
 #include "platform/kit/weapon_inventory.hpp"
 #include "platform/kit/weapon_mount.hpp"
 #include "platform/kit/weapon_sway.hpp"
@@ -32,6 +33,7 @@ void registerKitComponents() {
     r.add<PlayerCharacter>();
     r.add<PlayerInput>();
     r.add<PlayerMotor>();
+    r.add<FootstepSounds>();
     r.add<LookController>();
     r.add<CameraRig>();
     r.add<WeaponInventory>();
