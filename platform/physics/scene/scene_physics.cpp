@@ -219,8 +219,7 @@ void ScenePhysics::colliderChanged(Collider& c) {
     if (!id) return;
     Entry& e = entries_.at(id.value);
     if (e.halfExtents != c.localHalfExtents() || e.center != c.center || e.scale != absScale(*e.object)) {
-        removeCollider(c);
-        addCollider(c);
+        rebuildKeepingMotion(c);
         return;
     }
     if (e.kind != Kind::Character && world_.isTrigger(id) != c.isTrigger()) world_.setTrigger(id, c.isTrigger());
@@ -303,9 +302,25 @@ void ScenePhysics::syncBeforeStep() {
         // A dynamic body moved by game code jumps there and keeps its velocity.
         syncEntry(id, e);
     }
-    for (Collider* c : rebuild_) {
-        removeCollider(*c);
-        addCollider(*c);
+    for (Collider* c : rebuild_) rebuildKeepingMotion(*c);
+}
+
+void ScenePhysics::rebuildKeepingMotion(Collider& c) {
+    // A body made again for a new scale or shape goes on moving as it did: a shell thrown and
+    // then rescaled under the weapon that threw it keeps its throw.
+    const ColliderId old = colliderId(c);
+    const Entry* e = old ? entry(old) : nullptr;
+    const bool moving = e && e->kind == Kind::Body && !e->kinematic;
+    const BodyId before = moving ? world_.bodyOf(old) : BodyId{};
+    const glm::vec3 v = moving ? world_.velocity(before) : glm::vec3(0);
+    const glm::vec3 w = moving ? world_.angularVelocity(before) : glm::vec3(0);
+    removeCollider(c);
+    addCollider(c);
+    if (!moving) return;
+    if (const ColliderId now = colliderId(c)) {
+        const BodyId after = world_.bodyOf(now);
+        world_.setVelocity(after, v);
+        world_.setAngularVelocity(after, w);
     }
 }
 

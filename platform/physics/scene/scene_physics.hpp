@@ -105,6 +105,7 @@ private:
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
     void rebuildBodyColliders(Rigidbody& rb);
+    void rebuildKeepingMotion(Collider& c);
     void pushBodySettings(ColliderId id, Entry& e, bool force);
     void syncEntry(ColliderId id, Entry& e);
     void syncBeforeStep();

@@ -44,12 +44,16 @@ TEST_P(Shells, AShellLeavesThePortFallsClinksAndIsRecycledAfterItsLifetime) {
     const ShellCase& c = GetParam();
     ShortShellWeapon weapon;
     AudioClip* clink = clip("clink");
+    // The weapons hang under a scaled root, as in the player's view.
     GameObject* gun = engine.createObject("Gun");
     gun->setPosition({0, 1.5f, 0});
+    gun->localScale = Vec3{0.55f};
 
-    // As the weapon throws it: from the port, under the weapon, with an impulse, then Initialize.
+    // As the weapon throws it: from the port, under the weapon at the weapon's scale, with an
+    // impulse, then Initialize.
     GameObject* shell = pool->Spawn(kShell, gun->position(), gun->rotation());
     shell->setParent(gun);
+    shell->localScale = Vec3{1};
     shell->getComponent<Rigidbody>()->addForce(Vec3{1, 0.75f, 0.1f} * 0.02f, ForceMode::Impulse);
     auto* casing = shell->getComponent<ShellCasing>();
     casing->shellDuration = 2;
