@@ -56,7 +56,7 @@ void SampleRange::Shoot() {
         if (!g) return;
         const Vec3 to = grenadeTarget->position() - from;
         const Vec3 throwDir = glm::normalize(Vec3{to.x, 0, to.z}) * 0.8f + kUp * 0.6f;
-        g->getComponent<Rigidbody>()->addForce(throwDir * glm::length(to) * 0.45f, ForceMode::Impulse);
+        g->getComponent<Rigidbody>()->addForce(throwDir * glm::length(to) * 1.1f, ForceMode::Impulse);
         if (auto* grenade = g->getComponent<GrenadeProjectile>()) grenade->fuseTimeAmt = 2.2f;
         return;
     }
@@ -64,7 +64,7 @@ void SampleRange::Shoot() {
         GameObject* a = pool->Spawn(arrowPoolIndex, from + dir * 0.5f, lookRotation(dir));
         if (!a) return;
         if (auto* arrow = a->getComponent<ArrowProjectile>()) arrow->Initialize();
-        a->getComponent<Rigidbody>()->addForce(dir * 3.0f, ForceMode::Impulse);
+        a->getComponent<Rigidbody>()->addForce(dir * 40.0f, ForceMode::Impulse);
         return;
     }
     RaycastHit hit;
