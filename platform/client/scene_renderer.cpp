@@ -62,6 +62,7 @@ void SceneRenderer::fillCamera(Engine& engine) {
     for (Component* c : engine.allComponents())
         if (auto* cam = shown<Camera>(c); cam != nullptr && (best == nullptr || cam->depth > best->depth)) best = cam;
     hasCamera_ = best != nullptr;
+    camera_ = best != nullptr ? &best->gameObject() : nullptr;
     frame_.camera = CameraDesc{};
     if (best == nullptr) {
         frame_.camera.clearColor = noCameraClear;
@@ -85,6 +86,8 @@ void SceneRenderer::fillMeshes(Engine& engine) {
         m.mesh = renderer_.primitive(prim);
         m.world = r->gameObject().localToWorld();
         m.material.doubleSided = prim == Primitive::Quad;
+        // Whatever hangs below the camera (the held weapon) is the first-person view model.
+        m.material.viewModel = camera_ != nullptr && r->gameObject().isChildOf(*camera_);
         const Material* mat = r->drawnMaterial();
         if (mat == nullptr) continue;
         if (mat->hasColor("_Color")) m.material.color = toVec(mat->getColor("_Color"));

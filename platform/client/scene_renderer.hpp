@@ -65,6 +65,7 @@ private:
     bool showStats_ = false;
     std::optional<glm::vec4> highlight_;
     bool hasCamera_ = false;
+    const GameObject* camera_ = nullptr;  // the drawing camera's object, this frame
 };
 
 } // namespace sf

@@ -35,6 +35,7 @@ struct MaterialDesc {
     bool transparent = false;           // alpha-blended, drawn after opaque, back to front
     bool doubleSided = false;           // draw back faces too (quads seen from both sides)
     std::uint32_t surface = 0;          // generated surface layer (SurfaceTextures::find); 0 is flat
+    bool viewModel = false;             // the first-person weapon: in its own depth range, before the world
 };
 
 struct MeshInstance {

@@ -17,10 +17,21 @@ namespace {
 constexpr std::uint64_t transparentBit = 1ull << 63;
 constexpr std::uint64_t unlitBit = 1ull << 62;
 constexpr std::uint64_t doubleSidedBit = 1ull << 61;
+constexpr std::uint64_t viewModelBit = 1ull << 60;
+// The first-person weapon's share of the depth buffer, in front of all the world's: held
+// close to the eye, it never pokes into a wall it is pushed against.
+constexpr float viewModelDepth = 0.02f;
+
+// glDepthRange takes doubles on desktop GL only; OpenGL ES has the float form alone.
+void depthRange(float nearValue, float farValue) {
+    if (epoxy_is_desktop_gl()) glDepthRange(nearValue, farValue);
+    else glDepthRangef(nearValue, farValue);
+}
 
 std::uint64_t batchKey(const MeshInstance& m) {
     return (m.material.transparent ? transparentBit : 0) | (m.material.unlit ? unlitBit : 0) |
-           (m.material.doubleSided ? doubleSidedBit : 0) | (std::uint64_t{m.material.mainTex & 0x1FFFFFFFu} << 32) | m.mesh;
+           (m.material.doubleSided ? doubleSidedBit : 0) | (m.material.viewModel ? viewModelBit : 0) |
+           (std::uint64_t{m.material.mainTex & 0x0FFFFFFFu} << 32) | m.mesh;
 }
 
 std::int64_t nowNs() {
@@ -268,6 +279,7 @@ void GlRenderer::render(const FrameDescription& f, int width, int height) {
     glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform1i(mu.mainTex, 0);
     drawMeshBatches(false);
+    depthRange(viewModelDepth, 1.0f);  // the sky and the effects belong to the world
     if (lit) drawSky(f, viewProj);
 
     glEnable(GL_BLEND);
@@ -283,6 +295,7 @@ void GlRenderer::render(const FrameDescription& f, int width, int height) {
 
     glUseProgram(lit ? litProgram_.id() : meshProgram_.id());
     drawMeshBatches(true);
+    depthRange(viewModelDepth, 1.0f);
 
     glDisable(GL_CULL_FACE);
     glUseProgram(spriteProgram_.id());
@@ -293,6 +306,7 @@ void GlRenderer::render(const FrameDescription& f, int width, int height) {
 
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
+    depthRange(0.0f, 1.0f);
     drawUi(f, width, height);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
@@ -396,7 +410,10 @@ void GlRenderer::drawMeshBatches(bool transparent, bool shadowPass) {
         // Unlit work (markers, flashes) casts no shadow.
         if (shadowPass && (b.key & unlitBit)) continue;
         const GpuMesh& mesh = meshes_[b.key & 0xFFFFFFFFu];
-        const auto tex = static_cast<std::uint32_t>((b.key >> 32) & 0x1FFFFFFFu);
+        const auto tex = static_cast<std::uint32_t>((b.key >> 32) & 0x0FFFFFFFu);
+        // The held weapon casts no shadow on the world it is drawn in front of.
+        if (shadowPass && (b.key & viewModelBit)) continue;
+        if (!shadowPass) depthRange((b.key & viewModelBit) ? 0.0f : viewModelDepth, (b.key & viewModelBit) ? viewModelDepth : 1.0f);
         if (shadowPass || (b.key & doubleSidedBit)) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         if (!shadowPass) {
@@ -452,6 +469,7 @@ void GlRenderer::drawShadowMap(const FrameDescription& f) {
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadowProgram_.id());
     glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+    depthRange(0.0f, 1.0f);
     drawMeshBatches(false, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));

@@ -169,5 +169,35 @@ TEST_F(SceneRendererPixels, SmallTextDrawsEveryThinLetter) {
     }
 }
 
+// The held weapon draws in its own depth range: pushed into a wall that stands nearer the
+// eye than the gun's muzzle, the gun still shows whole in front of it.
+TEST_F(SceneRendererPixels, TheViewModelDrawsInFrontOfAWallNearerThanIt) {
+    FrameDescription f;
+    f.camera.position = {0, 0, 0};
+    f.sun.ambient = glm::vec3{1.0f};
+    auto box = [&](float z, float size, glm::vec4 color, bool viewModel) {
+        MeshInstance& m = f.meshes.emplace_back();
+        m.mesh = gl->primitive(Primitive::Box);
+        m.world = glm::scale(glm::translate(glm::mat4{1.0f}, {0, 0, z}), glm::vec3{size});
+        m.material.color = color;
+        m.material.unlit = true;
+        m.material.viewModel = viewModel;
+    };
+    box(1.0f, 0.5f, {0, 1, 0, 1}, false);   // the wall, 0.75 m ahead at its face
+    box(1.5f, 0.3f, {1, 0, 0, 1}, true);    // the gun, behind the wall's face
+    gl->render(f, W, H);
+    gl->readPixels(pixels, width, height);
+    const glm::ivec4 c = pixel(W / 2, H / 2);
+    EXPECT_GT(c.r, 200) << "the wall hides the gun";
+    EXPECT_LT(c.g, 60);
+    const glm::ivec4 side = pixel(W / 2 + 40, H / 2);
+    EXPECT_GT(side.g, 200) << "the wall around the gun";
+
+    f.meshes[1].material.viewModel = false;  // as world geometry the wall is in front
+    gl->render(f, W, H);
+    gl->readPixels(pixels, width, height);
+    EXPECT_GT(pixel(W / 2, H / 2).g, 200);
+}
+
 } // namespace
 } // namespace sf
