@@ -3,7 +3,9 @@
 #include "mission/game_manager.hpp"
 #include "mission_world.hpp"
 #include "tests/support/game_scenes.hpp"
+#include "platform/client/scene_renderer.hpp"
 #include "platform/core/log.hpp"
+#include "platform/render/gl_renderer.hpp"
 #include "platform/kit/player_character.hpp"
 #include "platform/kit/player_input.hpp"
 #include "weapons/weapon_behavior.hpp"
@@ -96,6 +98,50 @@ TEST_F(LevelScene, EveryChapterPlaysFromTheSpawnToTheCompleteScreen) {
         EXPECT_TRUE(run.find("HUD/LevelEnd/CompleteScreen")->activeSelf());
         EXPECT_FALSE(run.find("HUD/LevelEnd/FailedScreen")->activeSelf());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The map as the client draws it: the inset and how many markers it carries, or -1
+// when no map is drawn at all.
+int minimapIcons(Engine& e) {
+    GlRenderer gl;  // filling needs no GL context
+    SceneRenderer scene(gl);
+    scene.setViewport({1280, 720});
+    scene.fill(e);
+    for (const UiElement& el : scene.frame().ui)
+        if (el.kind == UiKind::Minimap) return static_cast<int>(el.minimap.iconCount);
+    return -1;
+}
+
+// The mission item's marker leaves the map when it is taken, the bomb site's when the bomb
+// is planted; the map itself stays, with the player's arrow on it.
+TEST_F(LevelScene, TheMinimapStaysWhenItsMarkersLeaveIt) {
+    load();
+    GameObject* player = w.e.findWithTag("Player");
+    auto& body = *player->getComponent<Collider>();
+    auto* gm = GameManager::instance;
+    EXPECT_EQ(minimapIcons(w.e), 2) << "the item and the bomb site";
+
+    w.contacts.place(*w.find("Chapters/Chapter1/Mission1/MissionItem"), body, true);
+    w.frames(2);
+    w.e.input().setButton(inputs::use, true);
+    w.frames(1);
+    w.e.input().setButton(inputs::use, false);
+    w.frames(2);
+    ASSERT_TRUE(gm->isCollected);
+    EXPECT_EQ(minimapIcons(w.e), 1) << "the bomb site alone";
+
+    GameObject* site = w.find("Chapters/Chapter1/Mission1/BombSite");
+    w.contacts.place(*site, body, true);
+    w.e.input().setButton(inputs::use, true);
+    w.seconds(5.1);
+    ASSERT_TRUE(gm->isPlanted);
+    w.e.input().setButton(inputs::use, false);
+    w.frames(2);
+    EXPECT_EQ(minimapIcons(w.e), 0) << "the planted site left the map, and the map is still drawn";
 }
 
 } // namespace
