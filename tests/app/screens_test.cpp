@@ -1,4 +1,4 @@
-// Every screen of the game as a player meets it, laid out at 16:9, 19.5:9 and 4:3: no
+// Every screen of the game as a player meets it, laid out at 16:9, 19.5:9, 4:3 and 16:10: no
 // widget a player sees overlaps another. A widget is a shown picture or the ink of a shown
 // text; a label inside its button or a widget on a plain panel belongs there. A screen
 // over the whole window hides what is under it when it is (nearly) opaque; a dimmed one (pause,
@@ -165,10 +165,11 @@ const std::vector<Screen>& screens() {
     return all;
 }
 
-TEST(Screens, NoWidgetOverlapsAnotherAt16by9And19point5by9And4by3) {
+TEST(Screens, NoWidgetOverlapsAnotherOnPhonesAndTablets) {
     Font font;
     ASSERT_TRUE(font.load());
-    const glm::vec2 sizes[] = {{1920, 1080}, {2340, 1080}, {1440, 1080}};
+    // Phones at 16:9 and 19.5:9, and tablets at 4:3 and 16:10.
+    const glm::vec2 sizes[] = {{1920, 1080}, {2340, 1080}, {1440, 1080}, {1920, 1200}};
     for (const Screen& s : screens()) {
         Engine engine;
         MemoryPreferenceStore prefs;
