@@ -277,3 +277,27 @@ TEST_F(LevelWeapons, ABatchOfNoneStillReloadsOneShellAStepAndEnds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LevelWeapons, TheGrenadeButtonThrowsOffHandAndTheGunComesBackQuickly) {
+    load({"Gun1", "Grenade1"});
+    WeaponBehavior* shotgun = weapon("Gun1");
+    WeaponBehavior* grenade = weapon("Grenade1");
+    ASSERT_EQ(inventory->current(), 0);
+    const int grenades = grenade->ammo;
+    w.e.input().setButton(inputs::grenade, true);
+    w.frames(2);
+    EXPECT_TRUE(inventory->offhandThrowActive);
+    EXPECT_EQ(inventory->current(), 8) << "the grenade comes up at once";
+    w.seconds(0.6); // held: the pull builds up
+    EXPECT_GT(grenade->fireHoldMult, 0.2f);
+    w.e.input().setButton(inputs::grenade, false);
+    for (int i = 0; i < 180 && inventory->offhandThrowActive; ++i) w.frames(1);
+    EXPECT_EQ(grenade->ammo, grenades - 1);
+    EXPECT_EQ(inventory->current(), 0) << "the shotgun is back";
+    EXPECT_NEAR(shotgun->readyTimeAmt, shotgun->readyTime * shotgun->offhandThrowReadyMod, 1e-5);
+    EXPECT_FALSE(shotgun->isOffhandThrow) << "consumed by the draw";
+}
+
+} // namespace
