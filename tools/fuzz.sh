@@ -27,8 +27,8 @@ for t in "${targets[@]}"; do
     settings_fuzzer) seeds=$(find fuzz/seeds/settings -type f) ;;
     *) echo "fuzz: unknown target $t" >&2; exit 2 ;;
   esac
-  # shellcheck disable=SC2086
-  cp $seeds "$corpus"/
+  # Seeds are named after their path, since files in different folders share names.
+  for f in $seeds; do cp "$f" "$corpus/${f//\//_}"; done
   echo "fuzz: $t for ${seconds}s"
   if ! "build/fuzz/fuzz/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
        -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" >"build/fuzz/$t.log" 2>&1; then

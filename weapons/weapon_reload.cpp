@@ -1,5 +1,7 @@
 // Reloading: the gates that start and cancel a reload, and the timed sequence "Reload" that
 // refills the magazine at once or batch by batch.
+#include <algorithm>
+
 #include "platform/core/audio_models.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/kit/player_character.hpp"
@@ -137,8 +139,9 @@ void WeaponBehavior::loadStep() {
         return;
     }
     const int needed = bulletsNeeded;
-    const weapon_rules::Load after =
-        weapon_rules::batchLoad(bulletsPerClip, bulletsToReload, {bulletsLeft, ammo, bulletsReloaded});
+    // Start-up keeps the batch at one or more; a batch set to none later still loads one.
+    const int batch = std::max(bulletsToReload, 1);
+    const weapon_rules::Load after = weapon_rules::batchLoad(bulletsPerClip, batch, {bulletsLeft, ammo, bulletsReloaded});
     bulletsLeft = after.bulletsLeft;
     ammo = after.ammo;
     bulletsReloaded = after.bulletsReloaded;
