@@ -47,6 +47,15 @@ ImpactSurface ImpactEffects::surfaceOf(const Collider* collider) const {
     if (listed(metalMaterials, m)) return ImpactSurface::Metal;
     if (listed(woodMaterials, m)) return ImpactSurface::Wood;
     if (listed(dirtMaterials, m)) return ImpactSurface::Dirt;
+    // A material in none of the lists is known by the surface it is drawn with.
+    if (m) {
+        const std::string_view surface = m->surface;
+        auto has = [&](std::string_view word) { return surface.find(word) != std::string_view::npos; };
+        if (has("metal") || has("steel") || has("iron")) return ImpactSurface::Metal;
+        if (has("wood") || has("plank")) return ImpactSurface::Wood;
+        if (has("grass") || has("sand") || has("snow") || has("dirt") || has("mud")) return ImpactSurface::Dirt;
+        if (has("water")) return ImpactSurface::Water;
+    }
     return ImpactSurface::Concrete;
 }
 

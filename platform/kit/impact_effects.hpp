@@ -6,7 +6,8 @@
 // along the shot and are recycled at their end.
 //
 // The surface of a hit is read from the struck object: tag "Flesh" or "Water" first, then the
-// material its renderer draws with (the lists below), concrete for anything else. Each surface
+// material its renderer draws with (the lists below, else the generated surface the material is
+// drawn with: metal or steel, wood, grass, sand, snow or dirt, water), concrete for anything else. Each surface
 // names its impact and mark pool indices (-1: none) and its sound. A mark on a moving body is
 // put under that body, so it rides along; on anything else it stays where it was placed.
 //

@@ -230,6 +230,7 @@ struct SurfaceCase {
     const char* tag;
     int list;          // the material list the wall's material is put in: 0 none, 1 metal, 2 wood, 3 dirt
     ImpactSurface surface;
+    const char* drawnSurface = ""; // the generated surface the material is drawn with
 };
 
 class Surfaces : public Shots, public ::testing::WithParamInterface<SurfaceCase> {};
@@ -238,6 +239,7 @@ TEST_P(Surfaces, TheStruckObjectsTagOrMaterialChoosesTheEffectAndTheSound) {
     const SurfaceCase& c = GetParam();
     auto material = std::make_unique<Material>();
     material->name = "test/wall";
+    material->surface = c.drawnSurface;
     auto* m = static_cast<Material*>(engine.assets().add(std::move(material)));
     GameObject& wall = object("Wall");
     wall.getComponent<Renderer>()->sharedMaterial = m;
@@ -271,7 +273,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SurfaceCase{"wood", "Untagged", 2, ImpactSurface::Wood},
                       SurfaceCase{"dirt", "Untagged", 3, ImpactSurface::Dirt},
                       SurfaceCase{"water", "Water", 1, ImpactSurface::Water},
-                      SurfaceCase{"flesh", "Flesh", 2, ImpactSurface::Flesh}),
+                      SurfaceCase{"flesh", "Flesh", 2, ImpactSurface::Flesh},
+                      SurfaceCase{"drawn_steel", "Untagged", 0, ImpactSurface::Metal, "rusted_steel"},
+                      SurfaceCase{"drawn_sand", "Untagged", 0, ImpactSurface::Dirt, "sand"},
+                      SurfaceCase{"drawn_brick", "Untagged", 0, ImpactSurface::Concrete, "brick"},
+                      SurfaceCase{"listed_before_drawn", "Untagged", 2, ImpactSurface::Wood, "corrugated_metal"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Shots, ATracerFliesAlongTheShotAndIsRecycledAtTheEndOfItsRange) {
