@@ -48,6 +48,10 @@ bool PlayerCharacter::blocks(const KitWeapon& weapon, const GameObject& attacker
 void PlayerCharacter::ApplyDamage(float amount, GameObject* attacker, bool melee) {
     if (hooks_) hooks_->hitStarting(*this);
     if (hitPoints < 1) return;
+    if (attacker) {
+        damageFrom = attacker->position();
+        damageTime = time().time;
+    }
 
     KitWeapon* weapon = heldWeapon();
     if (weapon && attacker && blocks(*weapon, *attacker, melee)) {

@@ -59,6 +59,9 @@ public:
     GameObject* hitMarker = nullptr;
     float hitMarkerTime = 0.25f;
     double hitTime = -16;                   // game time of the player's last hit on something
+    // The last hit taken that had an attacker: where it came from and when (game time).
+    Vec3 damageFrom{0};
+    double damageTime = -16;
 
     // Stamps the time of a hit the player dealt and shows the hit marker.
     void UpdateHitTime();

@@ -22,6 +22,8 @@
 #include "platform/kit/shell_casing.hpp"
 #include "platform/kit/side_bob.hpp"
 #include "platform/kit/sights_controller.hpp"
+#include "platform/kit/crosshair.hpp"
+#include "platform/kit/damage_indicator.hpp"
 #include "platform/kit/footstep_sounds.hpp"
 #include "platform/kit/weapon_inventory.hpp"
 #include "platform/kit/weapon_mount.hpp"
@@ -34,6 +36,8 @@ void registerKitComponents() {
     r.add<PlayerInput>();
     r.add<PlayerMotor>();
     r.add<FootstepSounds>();
+    r.add<Crosshair>();
+    r.add<DamageIndicator>();
     r.add<LookController>();
     r.add<CameraRig>();
     r.add<WeaponInventory>();

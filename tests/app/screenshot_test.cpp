@@ -21,6 +21,7 @@
 #include "platform/client/register.hpp"
 #include "platform/client/scene_renderer.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/kit/player_character.hpp"
 #include "platform/prefs/memory_preference_store.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/window/window.hpp"
@@ -35,6 +36,7 @@ struct View {
     int scene;
     int chapter = -1, mission = -1;  // for the level
     int frames = 30;
+    bool hitFromRight = false;  // the player takes a hit from the right just before the picture
 };
 
 // One window and renderer for the whole suite.
@@ -76,6 +78,14 @@ std::vector<std::uint8_t> draw(const View& v) {
         SceneRenderer scene(*gl().renderer);
         scene.setViewport({W, H});
         for (int i = 0; i < v.frames; ++i) engine.frame(1.0f / 60);
+        if (v.hitFromRight) {
+            GameObject* player = engine.findWithTag("Player");
+            GameObject* attacker = engine.scene().find("Sun");
+            if (player == nullptr || attacker == nullptr) return rgba;
+            attacker->setPosition(player->position() + player->right() * 6.0f);
+            if (auto* pc = player->getComponent<PlayerCharacter>()) pc->ApplyDamage(10, attacker, false);
+            for (int i = 0; i < 6; ++i) engine.frame(1.0f / 60);
+        }
         scene.render(engine);
         int w = 0, h = 0;
         gl().renderer->readPixels(rgba, w, h);
@@ -142,6 +152,7 @@ const View views[] = {
     {"chapter2_mission4", 2, 1, 3}, {"chapter2_mission5", 2, 1, 4},
     {"chapter3_mission1", 2, 2, 0}, {"chapter3_mission2", 2, 2, 1}, {"chapter3_mission3", 2, 2, 2},
     {"chapter3_mission4", 2, 2, 3}, {"chapter3_mission5", 2, 2, 4},
+    {"hud_hit_from_the_right", 2, 0, 0, 30, true},
 };
 INSTANTIATE_TEST_SUITE_P(Game, Screenshot, ::testing::ValuesIn(views),
                          [](const ::testing::TestParamInfo<View>& i) { return std::string(i.param.name); });
