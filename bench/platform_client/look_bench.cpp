@@ -1,0 +1,142 @@
+// The lit look's budget, mission by mission, side by side with the flat look in the same
+// run: the level at 1280x720, the whole engine frame with drawing and glFinish, and the
+// frame's draw calls; and the level's load (scene built, first frame drawn) with the
+// generated surfaces already cached. Goals: at most 8 ms and 150 draw calls a frame in every
+// mission with the lit look, at most 150 ms to load. Prints the table and the goals, and
+// exits non-zero when one is missed.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include "app/game_modules.hpp"
+#include "platform/client/environment.hpp"
+#include "platform/client/register.hpp"
+#include "platform/client/scene_renderer.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/prefs/memory_preference_store.hpp"
+#include "platform/render/gl_renderer.hpp"
+#include "platform/window/window.hpp"
+
+namespace {
+
+constexpr int W = 1280, H = 720;
+constexpr double frameGoalMs = 8.0, loadGoalMs = 150.0;
+constexpr unsigned drawCallGoal = 150;
+
+struct Gl {
+    std::unique_ptr<sf::Window> window;
+    std::unique_ptr<sf::GlRenderer> renderer;
+};
+Gl& gl() {
+    static Gl g = [] {
+        if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (std::getenv("SDL_AUDIODRIVER") == nullptr) setenv("SDL_AUDIODRIVER", "dummy", 0);
+        sf::registerGameComponents();
+        sf::registerClientComponents();
+        Gl r;
+        r.window = sf::Window::open({"look bench", W, H, false, true, false});
+        if (r.window) {
+            r.renderer = std::make_unique<sf::GlRenderer>();
+            sf::RendererSettings settings;
+            settings.surfaceCache = sf::SurfaceTextures::defaultCachePath();
+            if (!r.renderer->init(settings)) r.renderer.reset();
+        }
+        return r;
+    }();
+    return g;
+}
+
+double nowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// One mission of the level running with its services and drawn.
+struct Mission {
+    Mission(int chapter, int mission, bool lit) {
+        if (!gl().renderer) return;
+        prefs.setInt("Chapters", chapter);
+        prefs.setInt("Chapter" + std::to_string(chapter + 1) + "SelectedLevel", mission);
+        services = std::make_unique<sf::GameServices>(engine, prefs, true);
+        const double start = nowMs();
+        if (!engine.loadScene(2)) return;
+        engine.activatePendingScene();
+        scene = std::make_unique<sf::SceneRenderer>(*gl().renderer);
+        scene->setViewport({W, H});
+        engine.addModule(scene.get());
+        for (sf::Component* c : engine.allComponents())
+            if (auto* env = dynamic_cast<sf::Environment*>(c)) env->look = lit;
+        engine.frame(1.0f / 60);
+        glFinish();
+        loadMs = nowMs() - start;
+        for (int i = 0; i < 30; ++i) engine.frame(1.0f / 60);  // starts, spawn, first weapon
+    }
+    ~Mission() {
+        if (scene) engine.removeModule(scene.get());
+        services.reset();
+    }
+    sf::Engine engine;
+    sf::MemoryPreferenceStore prefs;
+    std::unique_ptr<sf::GameServices> services;
+    std::unique_ptr<sf::SceneRenderer> scene;
+    double loadMs = 0;
+};
+
+struct Result { double ms = 0; unsigned drawCalls = 0; };
+std::map<int, Result> results;  // key: chapter * 100 + mission * 10 + lit
+double worstLoadMs = 0;
+
+// Arguments: chapter 0..2, mission 0..4, look 0 flat / 1 lit.
+void BM_MissionFrame(benchmark::State& state) {
+    const int chapter = static_cast<int>(state.range(0)), mission = static_cast<int>(state.range(1));
+    const bool lit = state.range(2) != 0;
+    Mission m(chapter, mission, lit);
+    if (!m.scene) {
+        state.SkipWithError("no window, renderer or level scene");
+        return;
+    }
+    const double start = nowMs();
+    for (auto _ : state) {
+        m.engine.frame(1.0f / 60);
+        glFinish();  // the rasteriser's share of the frame, not just the commands
+    }
+    Result& r = results[chapter * 100 + mission * 10 + (lit ? 1 : 0)];
+    r.ms = (nowMs() - start) / static_cast<double>(state.iterations());
+    r.drawCalls = gl().renderer->stats().drawCalls;
+    state.counters["drawCalls"] = r.drawCalls;
+    state.counters["loadMs"] = m.loadMs;
+    if (lit) worstLoadMs = std::max(worstLoadMs, m.loadMs);
+}
+BENCHMARK(BM_MissionFrame)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (results.empty()) return 0;  // filtered out or no GL context
+    bool ok = true;
+    std::printf("\nmission       flat ms  lit ms  lit draw calls\n");
+    for (int c = 0; c < 3; ++c)
+        for (int m = 0; m < 5; ++m) {
+            const auto flat = results.find(c * 100 + m * 10), lit = results.find(c * 100 + m * 10 + 1);
+            if (lit == results.end()) continue;
+            std::printf("chapter %d/%d  %7.2f  %6.2f  %u\n", c + 1, m + 1, flat != results.end() ? flat->second.ms : 0.0,
+                        lit->second.ms, lit->second.drawCalls);
+            ok = ok && lit->second.ms <= frameGoalMs && lit->second.drawCalls <= drawCallGoal;
+        }
+    std::printf("goal: lit frame <= %.0f ms and <= %u draw calls in every mission; level load <= %.0f ms (worst %.1f ms)\n",
+                frameGoalMs, drawCallGoal, loadGoalMs, worstLoadMs);
+    ok = ok && worstLoadMs <= loadGoalMs;
+    std::printf("%s\n", ok ? "goal met" : "goal MISSED");
+    return ok ? 0 : 1;
+}
