@@ -215,6 +215,22 @@ void AudioMixer::apply(const AudioCommand& c) {
     }
 }
 
+void AudioMixer::limit(float* out, int frames) {
+    // A peak limiter on the sum: the gain drops at once to keep every sample within the
+    // ceiling and recovers over about a fifth of a second, so a volley of shots gets quieter
+    // instead of clipping, and anything below the ceiling passes untouched.
+    const float release = 1.0f - std::exp(-1.0f / (0.2f * static_cast<float>(sampleRate_)));
+    for (int i = 0; i < frames; ++i) {
+        float* frame = out + 2 * static_cast<size_t>(i);
+        const float peak = std::max(std::fabs(frame[0]), std::fabs(frame[1]));
+        const float needed = peak * limiterGain_ > limiterCeiling ? limiterCeiling / peak : 1.0f;
+        limiterGain_ = needed < limiterGain_ ? needed : limiterGain_ + (1.0f - limiterGain_) * release;
+        if (limiterGain_ * peak > limiterCeiling) limiterGain_ = limiterCeiling / peak;
+        frame[0] *= limiterGain_;
+        frame[1] *= limiterGain_;
+    }
+}
+
 void AudioMixer::render(float* out, int frames) {
     AudioCommand c;
     while (queue_.pop(c)) apply(c);
@@ -229,6 +245,7 @@ void AudioMixer::render(float* out, int frames) {
         g.right *= level;
         if (!v.mix(out, frames, blockStart, sampleRate_, s, g)) endVoice(v);
     }
+    limit(out, frames);
     rendered_.store(blockStart + frames, std::memory_order_release);
 }
 

@@ -80,6 +80,8 @@ public:
 
     // Audio side: applies queued commands and writes `frames` interleaved stereo frames.
     void render(float* out, int frames);
+    // No rendered sample goes beyond this, however many voices add up (the limiter).
+    static constexpr float limiterCeiling = 1.0f;
     // Voices that found no free slot since construction.
     std::uint32_t droppedVoices() const { return dropped_.load(std::memory_order_relaxed); }
 
@@ -111,6 +113,8 @@ private:
     ListenerState mixListener_;
     std::unique_ptr<std::atomic<std::uint32_t>[]> finished_;  // last main play that ended, per source
     std::atomic<std::int64_t> rendered_{0};
+    void limit(float* out, int frames);
+    float limiterGain_ = 1;  // audio side only
     std::atomic<std::uint32_t> dropped_{0};
 };
 

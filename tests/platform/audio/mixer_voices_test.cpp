@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 namespace sf {
@@ -28,6 +31,20 @@ TEST_F(VoiceFixture, OneShotsOverlapAndALaterPlayDoesNotCutThem) {
     EXPECT_FLOAT_EQ(m.left(0.12), 0.5f + 0.25f) << "the first one-shot ended on its own";
     EXPECT_FLOAT_EQ(m.left(0.2), 0.0f);
     EXPECT_FALSE(m.mixer.isPlaying(src));
+}
+
+TEST_F(VoiceFixture, AVolleyOfShotsIsLimitedInsteadOfClippedAndTheMixRecovers) {
+    // Twelve full-scale shots at once would sum to 3.
+    for (int i = 0; i < 12; ++i) m.mixer.playOneShot(src, &clip, 1.0f);
+    m.run(1.0);
+    float peak = 0;
+    for (float v : m.out()) peak = std::max(peak, std::fabs(v));
+    EXPECT_LE(peak, AudioMixer::limiterCeiling);
+    EXPECT_GT(m.left(0.05), 0.9f) << "held at the ceiling, not silenced";
+    // After the volley the gain comes back: a lone shot later sounds at its own level.
+    m.mixer.playOneShot(src, &clip, 1.0f);
+    m.run(0.05);
+    EXPECT_NEAR(m.out()[m.out().size() - 2], 0.25f, 0.01f);
 }
 
 TEST_F(VoiceFixture, OneShotsFollowTheSourceVolumeAndStopCutsEverything) {
