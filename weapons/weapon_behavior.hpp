@@ -56,6 +56,9 @@ public:
     void setOffhandThrow(bool value) override { isOffhandThrow = value; }
     void switchedAway() override;
     KitWeaponHandling handling() const override;
+    float shellSpinUp() const override { return shellRotateUp; }
+    float shellSpinSide() const override { return shellRotateSide; }
+    int shellLifetime() const override { return shellDuration; }
     bool aimBlocks() const override { return zoomIsBlock; }
     float blockDefense() const override { return blockDefenseAmt; }
     bool blocksMeleeOnly() const override { return onlyBlockMelee; }
