@@ -18,6 +18,7 @@
 #include "platform/kit/object_pool.hpp"
 #include "platform/kit/player_character.hpp"
 #include "platform/kit/player_motor.hpp"
+#include "platform/kit/shell_casing.hpp"
 #include "platform/kit/weapon_inventory.hpp"
 #include "platform/physics/scene/scene_physics.hpp"
 #include "tests/support/game_scenes.hpp"
@@ -121,9 +122,17 @@ TEST_F(Range, AutomaticFireKeepsAnExactBeatOnTheAudioClockAndClimbs) {
 
 TEST_F(Range, SemiAutomaticFiresOncePerPressAndTheShotgunsPelletsSpread) {
     WeaponBehavior* shotgun = draw(kShotgun);
+    shotgun->shellDuration = 8;
+    shotgun->shellRotateUp = 0.5f;
     aimAt({-5, 3, 15});
     hold(inputs::fire, 0.5);
     EXPECT_EQ(shotgun->bulletsLeft, 6) << "one shell per press however long it is held";
+    // Its spent hull takes the shotgun's spin and lifetime.
+    ASSERT_NE(shotgun->shell, nullptr);
+    auto* hull = shotgun->shell->getComponent<ShellCasing>();
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(hull->shellDuration, 8);
+    EXPECT_FLOAT_EQ(hull->shellRotateUp, 0.5f);
     // Nine pellets, nine marks on the wall, none on the same spot.
     ASSERT_EQ(pool->activeCount(kConcreteMark), 9);
     seconds(shotgun->fireRate);
