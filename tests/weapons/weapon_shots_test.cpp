@@ -1,5 +1,6 @@
-// The player's weapons firing on a small range with the real physics world: a wall on layer 0,
-// a loose crate, a target on the enemies' layer tagged "Flesh", and the level's pool.
+// The player's weapons firing on a small range with the real physics world
+// (content/scenes/samples/weapons_range.json): a wall on layer 0, a loose crate, targets on the
+// enemies' layer tagged "Flesh", and the level's pool.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ constexpr int kConcreteMark = 14, kFleshImpact = 13;
 class Range : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(e.loadSceneFile(std::string(SF_WEAPONS_FIXTURES) + "/range.json"));
+        ASSERT_TRUE(e.loadSceneFile("scenes/samples/weapons_range.json"));
         e.activatePendingScene();
         player = e.findWithTag("Player");
         inventory = e.scene().find("Player/Camera/Weapons")->getComponent<WeaponInventory>();
