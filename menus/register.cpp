@@ -6,8 +6,10 @@
 #include "menus/coins_script.hpp"
 #include "menus/developer_only.hpp"
 #include "menus/levels_lock_manager.hpp"
+#include "menus/look_settings.hpp"
 #include "menus/main_manager.hpp"
 #include "menus/next_level.hpp"
+#include "menus/settings_panel.hpp"
 #include "menus/sound_control.hpp"
 
 namespace sf {
@@ -23,5 +25,7 @@ void registerMenuComponents() {
     r.add<DeveloperOnly>();
     r.add<ChapterEnd>();
     r.add<PanelSwitch>();
+    r.add<SettingsPanel>();
+    r.add<LookSettings>();
 }
 } // namespace sf

@@ -57,6 +57,8 @@ DesktopClient::DesktopClient(Engine& engine, const ClientOptions& options, std::
     scene_ = std::make_unique<SceneRenderer>(renderer_);
     devices_ = std::make_unique<DeviceInput>(engine.input(), InputSettings::load(options.settingsPath), options.settingsPath);
     engine_.addModule(scene_.get());
+    // The settings screen and the player's look settings work the devices' settings.
+    engine_.provide<DeviceInput>(devices_.get());
     // Without a touch screen the controls wait for the first touch or uncaptured click.
     if (SDL_GetNumTouchDevices() == 0) devices_->touch().setVisible(false);
     resize();
@@ -66,6 +68,7 @@ DesktopClient::DesktopClient(Engine& engine, const ClientOptions& options, std::
 DesktopClient::~DesktopClient() {
     SDL_SetEventFilter(nullptr, nullptr);
     engine_.removeModule(scene_.get());
+    engine_.provide<DeviceInput>(nullptr);
     window_->setPointerCaptured(false);
 }
 

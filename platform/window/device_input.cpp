@@ -245,9 +245,13 @@ void DeviceInput::endFrame(float dt) {
 
     // Screen y grows downwards; pitch up is positive.
     const float invert = settings_.invertY ? -1.0f : 1.0f;
-    glm::vec2 look = mouseLook_ * settings_.mouseSensitivity;
-    look += touch_.takeLookDelta() * settings_.touchSensitivity;
-    look += glm::vec2{deadZone(rightStick_.x), deadZone(rightStick_.y)} * settings_.gamepadLookSpeed * dt;
+    const InputSettings& s = settings_;
+    const float zoom = std::clamp(aimZoom_, 0.0f, 1.0f);
+    const auto aimed = [&](float aim, float scope) { return 1.0f + ((aimScoped_ ? scope : aim) - 1.0f) * zoom; };
+    glm::vec2 look = mouseLook_ * s.mouseSensitivity * aimed(s.mouseAimScale, s.mouseScopeScale);
+    look += touch_.takeLookDelta() * s.touchSensitivity * aimed(s.touchAimScale, s.touchScopeScale);
+    look += glm::vec2{deadZone(rightStick_.x), deadZone(rightStick_.y)} * s.gamepadLookSpeed * dt *
+            aimed(s.gamepadAimScale, s.gamepadScopeScale);
     mouseLook_ = {0.0f, 0.0f};
     input_.setAxis(inputs::lookX, look.x);
     input_.setAxis(inputs::lookY, -look.y * invert);

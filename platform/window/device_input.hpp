@@ -40,6 +40,13 @@ public:
     void setPointerCaptured(bool captured) { captured_ = captured; }
     bool pointerCaptured() const { return captured_; }
 
+    // How far the player is aimed (0 at the hip, 1 fully aimed) and whether through a
+    // scope: the look of each input then moves by that input's aimed or scoped share.
+    void setAimState(float zoom, bool scoped) {
+        aimZoom_ = zoom;
+        aimScoped_ = scoped;
+    }
+
     const InputSettings& settings() const { return settings_; }
     // Replaces the settings; writes the settings file when they changed.
     void updateSettings(const InputSettings& s);
@@ -72,6 +79,8 @@ private:
     glm::vec2 leftStick_{0.0f}, rightStick_{0.0f};
     bool moveKeys_[4] = {};  // forward, back, left, right
     bool captured_ = false;
+    float aimZoom_ = 0.0f;
+    bool aimScoped_ = false;
 };
 
 } // namespace sf

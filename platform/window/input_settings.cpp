@@ -69,6 +69,17 @@ InputSettings InputSettings::parse(std::string_view text, const std::string& sou
     readSpeed(j, "mouseSensitivity", s.mouseSensitivity, source);
     readSpeed(j, "touchSensitivity", s.touchSensitivity, source);
     readSpeed(j, "gamepadLookSpeed", s.gamepadLookSpeed, source);
+    readSpeed(j, "touchAimScale", s.touchAimScale, source);
+    readSpeed(j, "touchScopeScale", s.touchScopeScale, source);
+    readSpeed(j, "mouseAimScale", s.mouseAimScale, source);
+    readSpeed(j, "mouseScopeScale", s.mouseScopeScale, source);
+    readSpeed(j, "gamepadAimScale", s.gamepadAimScale, source);
+    readSpeed(j, "gamepadScopeScale", s.gamepadScopeScale, source);
+    readSpeed(j, "fieldOfView", s.fieldOfView, source);
+    if (!(s.fieldOfView >= minFieldOfView && s.fieldOfView <= maxFieldOfView)) {
+        log("settings: " + source + ": \"fieldOfView\" must be from 60 to 100 degrees, using the default");
+        s.fieldOfView = defaults().fieldOfView;
+    }
     if (j.contains("invertY")) {
         if (j["invertY"].is_boolean()) s.invertY = j["invertY"].get<bool>();
         else log("settings: " + source + ": \"invertY\" must be true or false, using the default");
@@ -107,7 +118,14 @@ bool InputSettings::save(const std::string& path) const {
     j["mouseSensitivity"] = finite(mouseSensitivity, fallback.mouseSensitivity);
     j["touchSensitivity"] = finite(touchSensitivity, fallback.touchSensitivity);
     j["gamepadLookSpeed"] = finite(gamepadLookSpeed, fallback.gamepadLookSpeed);
+    j["touchAimScale"] = finite(touchAimScale, fallback.touchAimScale);
+    j["touchScopeScale"] = finite(touchScopeScale, fallback.touchScopeScale);
+    j["mouseAimScale"] = finite(mouseAimScale, fallback.mouseAimScale);
+    j["mouseScopeScale"] = finite(mouseScopeScale, fallback.mouseScopeScale);
+    j["gamepadAimScale"] = finite(gamepadAimScale, fallback.gamepadAimScale);
+    j["gamepadScopeScale"] = finite(gamepadScopeScale, fallback.gamepadScopeScale);
     j["invertY"] = invertY;
+    j["fieldOfView"] = fieldOfView >= minFieldOfView && fieldOfView <= maxFieldOfView ? fieldOfView : fallback.fieldOfView;
     j["keys"] = keys;
     std::error_code ec;
     const std::filesystem::path p(path);

@@ -1,6 +1,7 @@
 #pragma once
-// Player input settings: look sensitivities, invert, and the keyboard bindings of every
-// action, kept as JSON in the user's config folder.
+// Player input settings: look sensitivities at the hip, aimed and scoped for each kind of
+// input, invert, the field of view, and the keyboard bindings of every action, kept as
+// JSON in the user's config folder.
 #include <map>
 #include <string>
 #include <string_view>
@@ -11,7 +12,14 @@ struct InputSettings {
     float mouseSensitivity = 0.15f;   // degrees of look per pixel of mouse motion
     float touchSensitivity = 0.25f;   // degrees of look per pixel of touch drag
     float gamepadLookSpeed = 180.0f;  // degrees per second at full right stick
+    // The look while aiming down the sights and through a scope, as a share of the hip
+    // look of that input (on top of the weapon's own slow-down while aimed).
+    float touchAimScale = 1.0f, touchScopeScale = 1.0f;
+    float mouseAimScale = 1.0f, mouseScopeScale = 1.0f;
+    float gamepadAimScale = 1.0f, gamepadScopeScale = 1.0f;
     bool invertY = false;
+    float fieldOfView = 65.0f;  // degrees of vertical view at the hip
+    static constexpr float minFieldOfView = 60.0f, maxFieldOfView = 100.0f;
     std::map<std::string, std::string> keys;  // action name -> SDL key name ("W", "Space")
 
     // The default settings, with every action bound.

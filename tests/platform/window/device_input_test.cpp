@@ -104,6 +104,45 @@ TEST_F(DeviceInputTest, CapturedMouseLooksInDegreesFromSensitivityAndInvert) {
     EXPECT_FLOAT_EQ(input.axis(inputs::lookY), 4.0f * s);
 }
 
+TEST_F(DeviceInputTest, EachInputTurnsByItsOwnHipAimedAndScopedSpeed) {
+    // Every speed and share differs, so a share taken from the wrong input or state shows.
+    InputSettings s = InputSettings::defaults();
+    s.mouseSensitivity = 0.2f, s.mouseAimScale = 0.5f, s.mouseScopeScale = 0.25f;
+    s.touchSensitivity = 0.3f, s.touchAimScale = 0.6f, s.touchScopeScale = 0.4f;
+    s.gamepadLookSpeed = 120.0f, s.gamepadAimScale = 0.7f, s.gamepadScopeScale = 0.3f;
+    devices.updateSettings(s);
+    struct Case { const char* what; float zoom; bool scoped; float mouse, touch, pad; };
+    const Case cases[] = {
+        {"hip", 0.0f, false, 1.0f, 1.0f, 1.0f},
+        {"aimed", 1.0f, false, 0.5f, 0.6f, 0.7f},
+        {"half aimed", 0.5f, false, 0.75f, 0.8f, 0.85f},
+        {"scoped", 1.0f, true, 0.25f, 0.4f, 0.3f},
+        {"scope at the hip", 0.0f, true, 1.0f, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        devices.setAimState(c.zoom, c.scoped);
+
+        devices.setPointerCaptured(true);
+        deliver(devices, {mouseMotion(10, 0)});
+        frame();
+        EXPECT_NEAR(input.axis(inputs::lookX), 10.0f * 0.2f * c.mouse, 1e-4f);
+        devices.setPointerCaptured(false);
+
+        deliver(devices, {finger(SDL_FINGERDOWN, 3, 0.6f, 0.2f), finger(SDL_FINGERMOTION, 3, 0.6f + 100.0f / 1920.0f, 0.2f)});
+        frame();
+        EXPECT_NEAR(input.axis(inputs::lookX), 100.0f * 0.3f * c.touch, 1e-2f);
+        deliver(devices, {finger(SDL_FINGERUP, 3, 0.6f, 0.2f)});
+        frame();
+
+        deliver(devices, {padAxis(SDL_CONTROLLER_AXIS_RIGHTX, 32767)});
+        frame();
+        EXPECT_NEAR(input.axis(inputs::lookX), 120.0f / 60.0f * c.pad, 1e-3f);
+        deliver(devices, {padAxis(SDL_CONTROLLER_AXIS_RIGHTX, 0)});
+        frame();
+    }
+}
+
 TEST_F(DeviceInputTest, TouchStickMovesAndButtonsHoldUntilTheFingerLifts) {
     const glm::vec4 base = devices.touch().stickRect();
     const glm::vec2 c{(base.x + base.z * 0.5f) / 1920.0f, (base.y + base.w * 0.5f) / 1080.0f};

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/log.hpp"
 
@@ -37,8 +38,17 @@ TEST_F(InputSettingsTest, SavedSettingsLoadBackAndFolderIsCreated) {
     s.mouseSensitivity = 0.3f;
     s.invertY = true;
     s.keys.insert_or_assign("Reload", std::string("T"));
+    s.touchAimScale = 0.6f, s.touchScopeScale = 0.4f, s.mouseAimScale = 0.5f;
+    s.mouseScopeScale = 0.3f, s.gamepadAimScale = 0.7f, s.gamepadScopeScale = 0.2f;
+    s.fieldOfView = 90.0f;
     ASSERT_TRUE(s.save(path));
     EXPECT_EQ(InputSettings::load(path), s);
+    // The file itself holds the values, under the names a player edits.
+    std::ifstream in(path);
+    const nlohmann::json j = nlohmann::json::parse(in);
+    EXPECT_FLOAT_EQ(j.at("fieldOfView").get<float>(), 90.0f);
+    EXPECT_FLOAT_EQ(j.at("mouseScopeScale").get<float>(), 0.3f);
+    EXPECT_FLOAT_EQ(j.at("gamepadAimScale").get<float>(), 0.7f);
 }
 
 TEST_F(InputSettingsTest, MissingOrMalformedFilesGiveDefaultsWithOneLogLine) {
@@ -72,13 +82,15 @@ TEST_F(InputSettingsTest, OneBadFieldFallsBackAloneAndItsLogLineNamesIt) {
     const struct { const char* field; const char* value; } cases[] = {
         {"mouseSensitivity", R"("fast")"}, {"mouseSensitivity", "1e300"}, {"touchSensitivity", "null"},
         {"gamepadLookSpeed", "[90]"},      {"invertY", "1"},              {"keys", R"("WASD")"},
-        {"keys.Reload", "5"},
+        {"keys.Reload", "5"},              {"fieldOfView", "120"},        {"fieldOfView", "59.5"},
+        {"fieldOfView", R"("wide")"},      {"mouseAimScale", "false"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         // Every other field holds a good value that differs from its default.
         std::string text = R"({"mouseSensitivity": 0.5, "touchSensitivity": 0.75, "gamepadLookSpeed": 90,)"
-                           R"( "invertY": true, "keys": {"Jump": "J", "Reload": "T"}})";
+                           R"( "invertY": true, "fieldOfView": 90, "mouseAimScale": 0.5,)"
+                           R"( "keys": {"Jump": "J", "Reload": "T"}})";
         const std::string field = c.field;
         if (field == "keys.Reload") {
             text.replace(text.find(R"("T")"), 3, c.value);
@@ -97,6 +109,8 @@ TEST_F(InputSettingsTest, OneBadFieldFallsBackAloneAndItsLogLineNamesIt) {
         EXPECT_FLOAT_EQ(s.touchSensitivity, field == "touchSensitivity" ? defaults.touchSensitivity : 0.75f);
         EXPECT_FLOAT_EQ(s.gamepadLookSpeed, field == "gamepadLookSpeed" ? defaults.gamepadLookSpeed : 90.0f);
         EXPECT_EQ(s.invertY, field != "invertY");
+        EXPECT_FLOAT_EQ(s.fieldOfView, field == "fieldOfView" ? defaults.fieldOfView : 90.0f);
+        EXPECT_FLOAT_EQ(s.mouseAimScale, field == "mouseAimScale" ? defaults.mouseAimScale : 0.5f);
         EXPECT_EQ(s.keys.at("Jump"), field == "keys" ? "Space" : "J");
         EXPECT_EQ(s.keys.at("Reload"), field == "keys" || field == "keys.Reload" ? "R" : "T");
     }
