@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/bot.hpp"
 #include "app/game_modules.hpp"
 #include "app/options.hpp"
 #include "app/scenario.hpp"
@@ -64,6 +65,23 @@ int runScenarioFile(const Options& o) {
     auto result = sf::runScenario(engine, prefs, script, o.scenario, std::cout, o.quiet);
     if (result.error) return 2;
     return result.failedExpectations == 0 ? 0 : 1;
+}
+
+// Autoplay from a fresh store that touches no disk; fails when a mission is not won in time.
+int runBotMode(const Options& o) {
+    sf::EngineOptions eo;
+    eo.seed = o.seed;
+    eo.contentDir = o.contentDir;
+    eo.headless = true;
+    sf::Engine engine(eo);
+    sf::MemoryPreferenceStore prefs;
+    sf::GameServices services(engine, prefs, true);
+    sf::BotSettings bs;
+    bs.chapter = o.chapter;
+    bs.level = o.level;
+    bs.dt = o.dt;
+    bs.timeLimit = o.botTimeLimit;
+    return sf::runBot(engine, prefs, bs, std::cout) == 0 ? 0 : 1;
 }
 
 int runHeadless(const Options& o, int argc, char** argv) {
@@ -156,6 +174,7 @@ int main(int argc, char** argv) {
     sf::registerClientComponents();
 #endif
     if (!options->scenario.empty()) return runScenarioFile(*options);
+    if (options->bot) return runBotMode(*options);
     if (!options->headless) {
 #if HAVE_SF_CLIENT
         if (auto result = runWindow(*options, argc, argv)) return *result;

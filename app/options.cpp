@@ -25,7 +25,10 @@ const char* const usageText =
     "  --quiet               scenario: print only probes, log lines, failures and keys\n"
     "  --prefs PATH          preference store file (also $SABLEFRONT_PREFS)\n"
     "  --content DIR         content folder (also $SF_CONTENT_DIR)\n"
-    "  --dev                 developer buttons: free coins and progress resets\n";
+    "  --dev                 developer buttons: free coins and progress resets\n"
+    "  --bot                 headless autoplay: plays the missions and prints one JSON line each\n"
+    "  --chapter N --level M bot: play chapter N's mission M only (default: all fifteen in a row)\n"
+    "  --bot-time-limit S    bot: game seconds a mission may take (default 300)\n";
 
 namespace {
 
@@ -67,7 +70,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         const bool takesValue = a == "--scene" || a == "--scene-file" || a == "--frames" || a == "--dt" ||
                                 a == "--seed" || a == "--scenario" || a == "--width" || a == "--height" ||
                                 a == "--screenshot" || a == "--screenshot-frame" || a == "--content" ||
-                                a == "--prefs";
+                                a == "--prefs" || a == "--chapter" || a == "--level" || a == "--bot-time-limit";
         std::string v;
         if (takesValue) {
             if (i + 1 >= args.size()) return fail(a + " needs a value");
@@ -80,6 +83,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--stats-json") o.statsJson = true;
         else if (a == "--dev") o.dev = true;
+        else if (a == "--bot") o.bot = true;
+        else if (a == "--chapter") ok = integer(v, 1, 3, o.chapter);
+        else if (a == "--level") ok = integer(v, 1, 5, o.level);
+        else if (a == "--bot-time-limit") {
+            float t = 0.0f;
+            const char* end = v.data() + v.size();
+            auto [p, ec] = std::from_chars(v.data(), end, t);
+            ok = ec == std::errc{} && p == end && std::isfinite(t) && t > 0.0f;
+            if (ok) o.botTimeLimit = t;
+        }
         else if (a == "--scene") ok = integer(v, 0, maxInt, o.scene);
         else if (a == "--frames") ok = integer(v, 1LL, maxLong, o.frames);
         else if (a == "--screenshot-frame") ok = integer(v, 1LL, maxLong, o.screenshotFrame);
@@ -102,6 +115,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         if (!ok) return fail("bad value for " + a + ": " + v);
         if (takesValue && v.empty()) return fail("bad value for " + a + ": an empty value");
+    }
+    if ((o.chapter == 0) != (o.level == 0)) {
+        result.error = "--chapter and --level go together";
+        return result;
     }
     result.options = o;
     return result;

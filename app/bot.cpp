@@ -1,0 +1,331 @@
+#include "app/bot.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "mission/bomb_trigger.hpp"
+#include "mission/game_manager.hpp"
+#include "mission/pick_up_collections.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/input.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/physics_models.hpp"
+#include "platform/core/ui.hpp"
+#include "platform/kit/player_character.hpp"
+#include "platform/prefs/preference_store.hpp"
+#include "progress/keys.hpp"
+
+namespace sf {
+
+namespace {
+
+constexpr int kChapters = 3, kLevels = 5;
+constexpr int kLevelScene = 2, kAfterChapterScene = 1;
+constexpr int kPlayerLayer = 11;
+constexpr float kTurnRate = 360.0f;   // degrees a second the bot turns at most
+constexpr float kArrive = 0.3f;       // metres from a goal's centre that count as there
+constexpr float kProbe = 2.0f;        // metres ahead the bot looks for cover in its way
+
+float yawOf(Vec3 v) { return glm::degrees(std::atan2(v.x, v.z)); }
+
+float wrap(float degrees) {
+    while (degrees > 180.0f) degrees -= 360.0f;
+    while (degrees < -180.0f) degrees += 360.0f;
+    return degrees;
+}
+
+Vec3 headingDir(float yawDegrees) {
+    const float r = glm::radians(yawDegrees);
+    return {std::sin(r), 0.0f, std::cos(r)};
+}
+
+// The one mission the level has set up; none while the scene still shows them all.
+GameObject* activeMission(Engine& e, int& chapter, int& level) {
+    GameObject* found = nullptr;
+    for (int c = 1; c <= kChapters; ++c)
+        for (int m = 1; m <= kLevels; ++m) {
+            GameObject* o = e.scene().find("Chapters/Chapter" + std::to_string(c) + "/Mission" + std::to_string(m));
+            if (o != nullptr && o->activeInHierarchy()) {
+                if (found != nullptr) return nullptr;
+                found = o;
+                chapter = c;
+                level = m;
+            }
+        }
+    return found;
+}
+
+template <class T> GameObject* goalOf(Engine& e, GameObject& mission) {
+    for (T* t : e.findObjectsOfType<T>()) {
+        for (GameObject* p = &t->gameObject(); p != nullptr; p = p->parent())
+            if (p == &mission) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+bool clickButton(Engine& e, const std::string& path) {
+    GameObject* o = e.scene().find(path);
+    auto* b = o != nullptr ? o->getComponent<Button>() : nullptr;
+    return b != nullptr && o->activeInHierarchy() && b->click();
+}
+
+// Walks the player towards a point with the move and look axes, round what stands in its way.
+class Pilot {
+public:
+    explicit Pilot(Engine& e) : e_(e) {}
+
+    void reset() {
+        side_ = 1.0f;
+        stuckFor_ = 0;
+        unstickFor_ = 0;
+        lastPos_ = Vec3(0);
+        first_ = true;
+    }
+
+    // Sets the axes for this frame; true once the player stands on the goal.
+    bool steer(GameObject& player, Vec3 goal, float dt) {
+        Input& in = e_.input();
+        const Vec3 p = player.position();
+        Vec3 d = goal - p;
+        d.y = 0;
+        const float dist = glm::length(d);
+        const float yaw = yawOf(player.forward());
+        if (dist < kArrive) {
+            in.setAxis(inputs::moveX, 0);
+            in.setAxis(inputs::moveY, 0);
+            in.setAxis(inputs::lookX, 0);
+            return true;
+        }
+        const float want = yawOf(d);
+        float heading = want;
+        if (unstickFor_ > 0) {
+            unstickFor_ -= dt;
+            heading = want + side_ * 90.0f;
+        } else {
+            heading = freeHeading(player, p, want, std::min(dist, kProbe));
+        }
+        const float turn = std::clamp(wrap(heading - yaw), -kTurnRate * dt, kTurnRate * dt);
+        in.setAxis(inputs::lookX, turn);
+        in.setAxis(inputs::lookY, 0);
+        const float off = std::abs(wrap(heading - yaw));
+        const float speed = std::clamp(dist, 0.35f, 1.0f);
+        in.setAxis(inputs::moveY, off < 45.0f ? speed : 0.0f);
+        in.setAxis(inputs::moveX, 0);
+
+        // Pressing on without getting anywhere: walk off to one side for a moment.
+        if (!first_ && off < 45.0f && glm::length(p - lastPos_) < 0.2f * dt) stuckFor_ += dt;
+        else stuckFor_ = 0;
+        if (stuckFor_ > 0.5f) {
+            side_ = -side_;
+            unstickFor_ = 0.6f;
+            stuckFor_ = 0;
+        }
+        lastPos_ = p;
+        first_ = false;
+        return false;
+    }
+
+private:
+    bool blocked(GameObject& player, Vec3 from, Vec3 dir, float length) {
+        const Vec3 across{dir.z, 0.0f, -dir.x};
+        std::vector<RaycastHit> hits;
+        for (float h : {0.4f, 1.2f})
+            for (float s : {-0.35f, 0.0f, 0.35f}) {
+                hits.clear();
+                physics::raycastAll(e_, from + Vec3(0, h, 0) + across * s, dir, length, hits);
+                for (const RaycastHit& hit : hits) {
+                    if (hit.collider == nullptr || hit.collider->isTrigger()) continue;
+                    const GameObject& o = hit.collider->gameObject();
+                    if (o.layer == kPlayerLayer || &o == &player) continue;
+                    return true;
+                }
+            }
+        return false;
+    }
+
+    // The heading nearest the wanted one with nothing in the way, trying the last side first.
+    float freeHeading(GameObject& player, Vec3 p, float want, float length) {
+        for (float step : {0.0f, 25.0f, 50.0f, 75.0f, 100.0f, 130.0f}) {
+            for (float sign : {side_, -side_}) {
+                const float h = want + sign * step;
+                if (!blocked(player, p, headingDir(h), length)) {
+                    if (step > 0) side_ = sign;
+                    return h;
+                }
+                if (step == 0) break;
+            }
+        }
+        return want + side_ * 90.0f;
+    }
+
+    Engine& e_;
+    float side_ = 1.0f, stuckFor_ = 0, unstickFor_ = 0;
+    Vec3 lastPos_{0};
+    bool first_ = true;
+};
+
+class Bot {
+public:
+    Bot(Engine& e, PreferenceStore& prefs, const BotSettings& s, std::ostream& out)
+        : e_(e), prefs_(prefs), s_(s), out_(out), pilot_(e) {}
+
+    int run() {
+        const int firstChapter = s_.chapter > 0 ? s_.chapter : 1;
+        const int firstLevel = s_.level > 0 ? s_.level : 1;
+        const int missions = s_.chapter > 0 ? 1 : kChapters * kLevels;
+        prefs_.setInt(progress::keys::chapters, firstChapter - 1);
+        prefs_.setInt(progress::keys::selectedLevel[static_cast<size_t>(firstChapter - 1)], firstLevel - 1);
+        if (!e_.loadScene(kLevelScene)) return missions;
+        e_.activatePendingScene();
+        int failures = 0;
+        for (int n = 0; n < missions; ++n) {
+            BotMissionResult r;
+            if (!play(r)) {
+                emit(r);
+                return failures + (missions - n);
+            }
+            emit(r);
+            if (n + 1 < missions && !goOn()) return failures + (missions - n - 1);
+        }
+        return failures;
+    }
+
+private:
+    void frame() {
+        e_.frame(s_.dt);
+        release_.clear();
+    }
+
+    void emit(const BotMissionResult& r) {
+        nlohmann::json line = {{"chapter", r.chapter},        {"level", r.level},
+                               {"completed", r.completed},    {"time", std::round(r.time * 1000.0f) / 1000.0f},
+                               {"shotsFired", r.shotsFired},  {"shotsHit", r.shotsHit},
+                               {"damageTaken", r.damageTaken}, {"deaths", r.deaths},
+                               {"coins", r.coins}};
+        out_ << line.dump() << '\n';
+        out_.flush();
+    }
+
+    // Frames until the level scene shows a mission with its player, at most a few seconds.
+    GameObject* waitForMission(int& chapter, int& level) {
+        for (int i = 0; i < 600; ++i) {
+            if (e_.scene().buildIndex() == kLevelScene && GameManager::instance != nullptr) {
+                GameObject* m = activeMission(e_, chapter, level);
+                if (m != nullptr && e_.findWithTag("Player") != nullptr) return m;
+            }
+            frame();
+        }
+        return nullptr;
+    }
+
+    void tap(std::string_view button, bool held) { e_.input().setButton(button, held); }
+
+    void idle() {
+        Input& in = e_.input();
+        for (auto a : {inputs::moveX, inputs::moveY, inputs::lookX, inputs::lookY}) in.setAxis(a, 0);
+    }
+
+    // One mission from its spawn to the complete screen's NEXT.
+    bool play(BotMissionResult& r) {
+        GameObject* mission = waitForMission(r.chapter, r.level);
+        if (mission == nullptr) return false;
+        const int cashBefore = prefs_.getInt(progress::keys::cash, 0);
+        const double start = e_.time().time;
+        pilot_.reset();
+        float lastHp = -1;
+        int useFrames = 0;
+        bool used = false;
+        const long long frameLimit = static_cast<long long>(s_.timeLimit / s_.dt) + 600;
+        for (long long f = 0; f < frameLimit; ++f) {
+            GameManager* gm = GameManager::instance;
+            GameObject* player = e_.findWithTag("Player");
+            if (gm == nullptr || player == nullptr) {
+                frame();
+                continue;
+            }
+            if (auto* pc = player->getComponent<PlayerCharacter>()) {
+                if (lastHp >= 0 && pc->hitPoints < lastHp) r.damageTaken += lastHp - pc->hitPoints;
+                lastHp = pc->hitPoints;
+            }
+            if (gm->isMissionComplete) {
+                idle();
+                tap(inputs::use, false);
+                if (r.time == 0) r.time = static_cast<float>(e_.time().time - start);
+                if (clickButton(e_, "HUD/LevelEnd/CompleteScreen/Next")) {
+                    r.completed = true;
+                    r.coins = prefs_.getInt(progress::keys::cash, 0) - cashBefore;
+                    return true;
+                }
+                frame();
+                continue;
+            }
+            if (e_.time().time - start > s_.timeLimit) break;
+            if (GameObject* failed = e_.scene().find("HUD/LevelEnd/FailedScreen");
+                failed != nullptr && failed->activeInHierarchy()) {
+                ++r.deaths;
+                idle();
+                clickButton(e_, "HUD/LevelEnd/FailedScreen/Restart");
+                mission = waitForMission(r.chapter, r.level);
+                if (mission == nullptr) return false;
+                pilot_.reset();
+                lastHp = -1;
+                continue;
+            }
+            GameObject* goal = !gm->isCollected ? goalOf<PickUpCollections>(e_, *mission)
+                                                : goalOf<BombTrigger>(e_, *mission);
+            if (goal == nullptr) {
+                // Collected and planted: the mission completes on its own a moment later.
+                idle();
+                tap(inputs::use, false);
+                frame();
+                continue;
+            }
+            const bool there = pilot_.steer(*player, goal->position(), s_.dt);
+            if (!gm->isCollected) {
+                // A press at the item, let go, and again a little later while it is still there.
+                used = there && (useFrames++ % 20) == 0;
+                tap(inputs::use, used);
+            } else {
+                useFrames = 0;
+                tap(inputs::use, there);  // held at the site until the bomb is planted
+            }
+            frame();
+        }
+        r.time = static_cast<float>(e_.time().time - start);
+        return false;
+    }
+
+    // From the level's end to the next mission: the chapter's end screen goes on to the next chapter.
+    bool goOn() {
+        for (int i = 0; i < 600; ++i) {
+            if (e_.scene().buildIndex() == kAfterChapterScene) {
+                if (clickButton(e_, "AfterChapter/NextChapterButton")) return true;
+            } else if (e_.scene().buildIndex() == kLevelScene && GameManager::instance != nullptr &&
+                       !GameManager::instance->isMissionComplete) {
+                return true;
+            }
+            frame();
+        }
+        return false;
+    }
+
+    Engine& e_;
+    PreferenceStore& prefs_;
+    BotSettings s_;
+    std::ostream& out_;
+    Pilot pilot_;
+    std::vector<std::string> release_;
+};
+
+} // namespace
+
+int runBot(Engine& engine, PreferenceStore& prefs, const BotSettings& settings, std::ostream& out) {
+    Bot bot(engine, prefs, settings, out);
+    return bot.run();
+}
+
+} // namespace sf
