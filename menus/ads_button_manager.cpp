@@ -15,7 +15,7 @@ void AdsButtonManager::update() {
 }
 
 void AdsButtonManager::describe(TypeBuilder<AdsButtonManager>& t) {
-    t.field("AdsOpenBtn", &AdsButtonManager::AdsOpenBtn)
+    t.field("AdsOpenBtn", &AdsButtonManager::AdsOpenBtn).required()
         .field("adsSprites", &AdsButtonManager::adsSprites)
         .hidden("timer", &AdsButtonManager::timer);
 }

@@ -30,7 +30,7 @@ void Chapterbtns::BtnRight() {
 }
 
 void Chapterbtns::describe(TypeBuilder<Chapterbtns>& t) {
-    t.field("chapters", &Chapterbtns::chapters)
+    t.field("chapters", &Chapterbtns::chapters).required()
         .hidden("currentChapter", &Chapterbtns::currentChapter)
         .hidden("Chapter1levelReached", &Chapterbtns::Chapter1levelReached)
         .hidden("Chapter2levelReached", &Chapterbtns::Chapter2levelReached)

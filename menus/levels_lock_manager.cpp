@@ -47,11 +47,11 @@ void LevelsLockManager::Delete() {
 }
 
 void LevelsLockManager::describe(TypeBuilder<LevelsLockManager>& t) {
-    t.field("Chapter1Levels", &LevelsLockManager::Chapter1Levels)
-        .field("Chapter2Levels", &LevelsLockManager::Chapter2Levels)
-        .field("Chapter3Levels", &LevelsLockManager::Chapter3Levels)
-        .field("lock1", &LevelsLockManager::lock1)
-        .field("lock2", &LevelsLockManager::lock2)
+    t.field("Chapter1Levels", &LevelsLockManager::Chapter1Levels).required()
+        .field("Chapter2Levels", &LevelsLockManager::Chapter2Levels).required()
+        .field("Chapter3Levels", &LevelsLockManager::Chapter3Levels).required()
+        .field("lock1", &LevelsLockManager::lock1).required()
+        .field("lock2", &LevelsLockManager::lock2).required()
         .field("Chapter1levelReached", &LevelsLockManager::Chapter1levelReached)
         .field("Chapter2levelReached", &LevelsLockManager::Chapter2levelReached)
         .field("Chapter3levelReached", &LevelsLockManager::Chapter3levelReached)

@@ -90,29 +90,29 @@ void MainManager::click() { aSource->playOneShot(ac); }
 void MainManager::toggle(GameObject* panel) { panel->setActive(!panel->activeInHierarchy()); }
 
 void MainManager::describe(TypeBuilder<MainManager>& t) {
-    t.field("loadingScreen", &MainManager::loadingScreen)
+    t.field("loadingScreen", &MainManager::loadingScreen).required()
         .field("aSource", &MainManager::aSource)
         .field("ac", &MainManager::ac)
         .field("inAppMenu", &MainManager::inAppMenu)
         .field("controls", &MainManager::controls)
         .field("adMenuOpen", &MainManager::adMenuOpen)
         .field("chapterSelectionIndex", &MainManager::chapterSelectionIndex)
-        .field("chapters", &MainManager::chapters)
+        .field("chapters", &MainManager::chapters).required()
         .field("SoundBtnOn", &MainManager::SoundBtnOn)
         .field("SoundBtnOff", &MainManager::SoundBtnOff)
         .field("loadingBar", &MainManager::loadingBar)
         .field("cashText", &MainManager::cashText)
         .field("ChapterSelectionPanel", &MainManager::ChapterSelectionPanel)
-        .op("LevelSelection", &MainManager::LevelSelection)
-        .op("SceneIndex", &MainManager::SceneIndex)
-        .op("InAppMenu", &MainManager::InAppMenu)
-        .op("Controls", &MainManager::Controls)
-        .op("AdMenu", &MainManager::AdMenu)
-        .op("SoundControl", &MainManager::SoundControl)
+        .op("LevelSelection", &MainManager::LevelSelection).needs({"loadingScreen", "loadingBar"})
+        .op("SceneIndex", &MainManager::SceneIndex).needs({"aSource", "loadingScreen", "loadingBar"})
+        .op("InAppMenu", &MainManager::InAppMenu).needs({"aSource", "inAppMenu"})
+        .op("Controls", &MainManager::Controls).needs({"aSource", "controls"})
+        .op("AdMenu", &MainManager::AdMenu).needs({"aSource", "adMenuOpen"})
+        .op("SoundControl", &MainManager::SoundControl).needs({"SoundBtnOn", "SoundBtnOff"})
         .op("RateUs", &MainManager::RateUs)
         .op("Exit", &MainManager::Exit)
         .op("ChapterIndex", &MainManager::ChapterIndex)
-        .op("ShowChapterPanel", &MainManager::ShowChapterPanel);
+        .op("ShowChapterPanel", &MainManager::ShowChapterPanel).needs({"ChapterSelectionPanel"});
 }
 
 } // namespace sf

@@ -78,17 +78,17 @@ Sequence NextLevel::LoadLevelAsyc(int LevelIndex) {
 }
 
 void NextLevel::describe(TypeBuilder<NextLevel>& t) {
-    t.field("loadingScreen", &NextLevel::loadingScreen)
+    t.field("loadingScreen", &NextLevel::loadingScreen).required()
         .field("loadingBar", &NextLevel::loadingBar)
-        .field("pauseMenu", &NextLevel::pauseMenu)
+        .field("pauseMenu", &NextLevel::pauseMenu).required()
         .hidden("currentChapter", &NextLevel::currentChapter)
         .field("Chapter1levelReached", &NextLevel::Chapter1levelReached)
         .field("Chapter2levelReached", &NextLevel::Chapter2levelReached)
         .field("Chapter3levelReached", &NextLevel::Chapter3levelReached)
-        .field("rewardText", &NextLevel::rewardText)
-        .op("next", &NextLevel::next)
-        .op("Restart", &NextLevel::Restart)
-        .op("Menu", &NextLevel::Menu)
+        .field("rewardText", &NextLevel::rewardText).required()
+        .op("next", &NextLevel::next).needs({"loadingBar"})
+        .op("Restart", &NextLevel::Restart).needs({"loadingBar"})
+        .op("Menu", &NextLevel::Menu).needs({"loadingBar"})
         .op("PauseMenu", &NextLevel::PauseMenu);
 }
 

@@ -20,7 +20,7 @@ void soundControl::update() {
 }
 
 void soundControl::describe(TypeBuilder<soundControl>& t) {
-    t.field("onbtn", &soundControl::onbtn).field("offBtn", &soundControl::offBtn);
+    t.field("onbtn", &soundControl::onbtn).required().field("offBtn", &soundControl::offBtn).required();
 }
 
 } // namespace sf

@@ -19,9 +19,9 @@ void PlayerLineOfSight::CameraFunction() {
 }
 
 void PlayerLineOfSight::describe(TypeBuilder<PlayerLineOfSight>& t) {
-    t.field("anObject", &PlayerLineOfSight::anObject)
+    t.field("anObject", &PlayerLineOfSight::anObject).required()
         .field("anObjCollider", &PlayerLineOfSight::anObjCollider)
-        .field("cam", &PlayerLineOfSight::cam)
+        .field("cam", &PlayerLineOfSight::cam).required()
         .field("distance", &PlayerLineOfSight::distance)
         .field("attackingState", &PlayerLineOfSight::attackingState)
         .field("stoppingDistance", &PlayerLineOfSight::stoppingDistance)

@@ -51,7 +51,7 @@ void WeaponsSelectorInGame::awake() {
 }
 
 void WeaponsSelectorInGame::describe(TypeBuilder<WeaponsSelectorInGame>& t) {
-    t.field("Guns", &WeaponsSelectorInGame::Guns).field("fpsHealth", &WeaponsSelectorInGame::fpsHealth);
+    t.field("Guns", &WeaponsSelectorInGame::Guns).required().field("fpsHealth", &WeaponsSelectorInGame::fpsHealth).required();
 }
 
 } // namespace sf

@@ -87,10 +87,20 @@ void writeField(Component& c, std::string_view field, const json& value, Resolve
     f->read(c, value, ctx);
 }
 
+const std::string* missingNeed(const Component& c, const OperationInfo& operation) {
+    const ComponentType& type = ComponentRegistry::global().of(c);
+    for (const std::string& n : operation.needs)
+        if (const FieldInfo* f = type.field(n); f && f->unset && f->unset(c)) return &n;
+    return nullptr;
+}
+
 void callOperation(Component& c, std::string_view operation, const json& argument) {
     const OperationInfo* op = ComponentRegistry::global().of(c).operation(operation);
     if (!op)
         throw FieldError("'" + std::string(c.typeName()) + "' has no operation '" + std::string(operation) + "'");
+    if (const std::string* need = missingNeed(c, *op))
+        throw FieldError("'" + std::string(c.typeName()) + "' operation '" + op->name + "' needs field '" + *need +
+                         "', which is not set");
     op->call(c, argument);
 }
 

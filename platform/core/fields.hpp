@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <limits>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -58,6 +59,11 @@ struct Remap {
 struct FieldInfo {
     std::string name;
     bool hidden = false; // not settable from scene files
+    // A reference the component's code uses without checking: a scene that leaves it
+    // unset or null (or a list of them with a null entry) is refused.
+    bool required = false;
+    std::function<bool(const Component&)> unset; // references only: true when null
+
     std::function<void(Component&, const json&, ResolveContext&)> read;
     std::function<json(const Component&)> write;
     std::function<void(const Component& from, Component& to, const Remap&)> copy;
@@ -67,6 +73,9 @@ struct OperationInfo {
     std::string name;
     bool takesArgument = false;
     std::function<void(Component&, const json& argument)> call;
+    // References the operation uses without checking: a button bound to it in a scene
+    // that leaves one unset is refused at load, and a call without them is refused.
+    std::vector<std::string> needs = {};
 };
 
 struct ComponentType {
@@ -227,6 +236,14 @@ struct HasRemap<M, std::void_t<decltype(Codec<M>::remap(std::declval<M&>(), std:
 template <class M> void remapValue(M& v, const Remap& r) {
     if constexpr (HasRemap<M>::value) Codec<M>::remap(v, r);
 }
+template <class M> struct IsReference : std::is_pointer<M> {};
+template <class E> struct IsReference<std::vector<E>> : std::is_pointer<E> {};
+template <class P> bool isUnset(P* const& p) { return p == nullptr; }
+template <class P> bool isUnset(const std::vector<P*>& list) {
+    for (P* p : list)
+        if (p == nullptr) return true;
+    return false;
+}
 template <class E> void remapValue(std::vector<E>& v, const Remap& r) {
     for (auto& e : v) remapValue(e, r);
 }
@@ -238,6 +255,23 @@ public:
 
     template <class M, class C> TypeBuilder& field(std::string name, M C::*member) {
         return add(std::move(name), member, false);
+    }
+    // Marks the field just described as a reference the component cannot do without.
+    TypeBuilder& required() {
+        if (type_.fields.empty() || !type_.fields.back().unset)
+            throw std::logic_error(type_.name + ": only a reference field can be required");
+        type_.fields.back().required = true;
+        return *this;
+    }
+    // The operation just described uses these reference fields without checking them.
+    TypeBuilder& needs(std::initializer_list<const char*> fieldNames) {
+        if (type_.operations.empty()) throw std::logic_error(type_.name + ": needs() follows an operation");
+        for (const char* n : fieldNames) {
+            const FieldInfo* f = type_.field(n);
+            if (!f || !f->unset) throw std::logic_error(type_.name + ": '" + n + "' is not a reference field");
+            type_.operations.back().needs.emplace_back(n);
+        }
+        return *this;
     }
     // Readable and writable by name (scenarios, tests) but not settable from scene files.
     template <class M, class C> TypeBuilder& hidden(std::string name, M C::*member) {
@@ -300,6 +334,8 @@ private:
             dst = static_cast<const T&>(from).*m;
             detail::remapValue(dst, r);
         };
+        if constexpr (detail::IsReference<M>::value)
+            f.unset = [m](const Component& c) { return detail::isUnset(static_cast<const T&>(c).*m); };
         type_.fields.push_back(std::move(f));
         return *this;
     }
@@ -331,7 +367,10 @@ private:
 json readField(const Component& c, std::string_view field);
 // Sets a field by name from JSON, resolving references with `ctx`.
 void writeField(Component& c, std::string_view field, const json& value, ResolveContext& ctx);
-// Calls an operation by name, with the argument when it takes one.
+// The first reference `operation` needs that is not set on `c`, or nullptr.
+const std::string* missingNeed(const Component& c, const OperationInfo& operation);
+// Calls an operation by name, with the argument when it takes one; throws FieldError
+// when it has no such operation or a reference the operation needs is not set.
 void callOperation(Component& c, std::string_view operation, const json& argument);
 
 } // namespace sf

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/fields.hpp"
+#include "platform/core/ui.hpp"
 
 namespace sf {
 
@@ -275,6 +276,36 @@ void SceneBuilder::resolve() {
             } catch (const json::exception& err) {
                 fail(e.path, where + err.what());
             }
+        }
+    }
+    checkRequired();
+}
+
+void SceneBuilder::checkRequired() const {
+    for (const auto& e : entries_) {
+        if (!e->object) continue;
+        for (const auto& c : e->object->components()) {
+            const ComponentType* type = ComponentRegistry::global().find(c->typeName());
+            if (!type) continue;
+            for (const auto& f : type->fields)
+                if (f.required && f.unset(*c))
+                    fail(e->path, "component '" + type->name + "': field '" + f.name +
+                                      "': a required reference is not set (or null)");
+            // A button may only be bound to an operation whose references are set.
+            if (const auto* button = dynamic_cast<const Button*>(c.get()))
+                for (const ButtonCall& call : button->onClick) {
+                    if (!call.target) continue;
+                    for (const auto& tc : call.target->components()) {
+                        if (tc->typeName() != call.component) continue;
+                        const ComponentType* targetType = ComponentRegistry::global().find(call.component);
+                        const OperationInfo* op = targetType ? targetType->operation(call.operation) : nullptr;
+                        if (const std::string* need = op ? missingNeed(*tc, *op) : nullptr)
+                            fail(e->path, "component 'Button': field 'onClick': operation '" + call.operation +
+                                              "' of '" + call.component + "' on '" + call.target->path() +
+                                              "' needs field '" + *need + "', which is not set");
+                        break;
+                    }
+                }
         }
     }
 }

@@ -15,7 +15,7 @@
 // instance change the fields of the prefab's component of that type, or add one.
 //
 // Any fault (bad JSON, unknown component or field, a value of the wrong type, a
-// reference to nothing) stops the build with a SceneError naming the file, the object,
+// reference to nothing, a required reference left unset or null) stops the build with a SceneError naming the file, the object,
 // the component and the field; nothing of a failed build ever runs.
 #include <memory>
 #include <stdexcept>
@@ -67,7 +67,8 @@ public:
     void prepareTree(const nlohmann::json& objectJson, GameObject* parent);
     // Creates up to `maxObjects` more objects; true when all are created.
     bool buildSome(size_t maxObjects);
-    // Sets every authored field; throws SceneError. Call after all objects are built.
+    // Sets every authored field, then checks that every required reference is set;
+    // throws SceneError. Call after all objects are built.
     void resolve();
     size_t total() const { return entries_.size(); }
     size_t built() const { return built_; }
@@ -79,6 +80,7 @@ private:
     struct Assignment;
     void flatten(const nlohmann::json& spec, int parent, int scope, std::string path, int depth);
     void buildEntry(size_t index);
+    void checkRequired() const;
     [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const;
 
     Scene& target_;

@@ -11,9 +11,31 @@ using namespace sf;
 
 namespace {
 
+// A component whose code uses `target`, every entry of `list` and, in Show, `label`
+// without checking them.
+class Needy : public Component {
+    SF_COMPONENT(Needy)
+public:
+    GameObject* target = nullptr;
+    std::vector<GameObject*> list;
+    Text* label = nullptr;
+    GameObject* spare = nullptr;
+    void Show() { label->text = target->name; }
+    static void describe(TypeBuilder<Needy>& t) {
+        t.field("target", &Needy::target).required()
+            .field("list", &Needy::list).required()
+            .field("label", &Needy::label)
+            .field("spare", &Needy::spare)
+            .op("Show", &Needy::Show).needs({"label"});
+    }
+};
+
 class SceneFiles : public ::testing::Test {
 protected:
-    void SetUp() override { test::registerTestComponents(); }
+    void SetUp() override {
+        test::registerTestComponents();
+        ComponentRegistry::global().add<Needy>();
+    }
     std::string fixture(const char* name) { return std::string(SF_CORE_FIXTURES) + "/" + name; }
     // Writes a scene file from text and returns its path.
     std::string write(const std::string& name, const std::string& text) {
@@ -110,9 +132,34 @@ INSTANTIATE_TEST_SUITE_P(
                  "object 'A': component 'Renderer': field 'material': no asset named 'materials/mmm"},
         BadScene{"deep_json.json", nestedChildren(100000), "nested more than 256 levels deep"},
         BadScene{"deep_objects.json", nestedChildren(120), "objects nested more than 100 levels deep"},
+        BadScene{"required_unset.json", R"({"objects": [{"name": "A", "components": [{"type": "Needy"}]}]})",
+                 "object 'A': component 'Needy': field 'target': a required reference is not set"},
+        BadScene{"required_null.json",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Needy", "target": null, "list": []}]}]})",
+                 "object 'A': component 'Needy': field 'target': a required reference is not set"},
+        BadScene{"required_list.json",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Needy", "target": "A", "list": ["A", null]}]}]})",
+                 "object 'A': component 'Needy': field 'list': a required reference is not set"},
+        BadScene{"button_needs.json",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Needy", "target": "A"}]},
+                                 {"name": "B", "components": [{"type": "Button", "onClick": [{"target": "A", "component": "Needy", "operation": "Show"}]}]}]})",
+                 "object 'B': component 'Button': field 'onClick': operation 'Show' of 'Needy' on 'A' needs field 'label'"},
         BadScene{"prefab_cycle.json", R"({"objects": [{"prefab": "prefabs/loop", "name": "L"}]})",
                  "prefab 'prefabs/loop' includes itself (prefabs/loop -> prefabs/loop)"}),
     [](const auto& info) { return std::string(info.param.name).substr(0, std::string(info.param.name).find('.')); });
+
+TEST_F(SceneFiles, RequiredReferencesThatAreSetLoadAndOptionalOnesMayStayNull) {
+    std::string path = write("needy.json", R"({"objects": [{"name": "A", "components": [{"type": "Text"},
+        {"type": "Needy", "target": "A", "list": ["A"], "label": "A", "spare": null}]},
+        {"name": "B", "components": [{"type": "Button", "onClick": [{"target": "A", "component": "Needy", "operation": "Show"}]}]}]})");
+    ASSERT_TRUE(engine.loadSceneFile(path));
+    engine.activatePendingScene();
+    EXPECT_TRUE(engine.scene().find("B")->getComponent<Button>()->click());
+    EXPECT_EQ(engine.scene().find("A")->getComponent<Text>()->text, "A");
+    // A call that would reach an unset reference is refused instead of made.
+    engine.scene().find("A")->getComponent<Needy>()->label = nullptr;
+    EXPECT_THROW(callOperation(*engine.scene().find("A")->getComponent<Needy>(), "Show", nullptr), FieldError);
+}
 
 TEST_F(SceneFiles, AsyncLoadRefusesRootsThatAreNotObjectsAndNamesThatAreNotStrings) {
     for (const char* text : {"[1, 2]", R"({"name": 3, "objects": []})"}) {
