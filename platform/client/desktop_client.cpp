@@ -33,6 +33,7 @@ std::unique_ptr<DesktopClient> DesktopClient::open(Engine& engine, const ClientO
         config.height = options.height;
         config.fullscreen = options.fullscreen;
         config.hidden = options.hidden;
+        config.gles = options.gles;
         // The window's own log lines become the one reason given to the caller.
         ScopedLogCapture quiet;
         window = Window::open(config);
@@ -45,6 +46,7 @@ std::unique_ptr<DesktopClient> DesktopClient::open(Engine& engine, const ClientO
     std::unique_ptr<DesktopClient> client(new DesktopClient(engine, options, std::move(window)));
     RendererSettings rendering;
     rendering.surfaceCache = SurfaceTextures::defaultCachePath();
+    if (options.gles) rendering.glsl = GlslTarget::Es300;
     if (!client->renderer_.init(rendering)) {
         if (why != nullptr) *why = "the renderer could not start";
         return nullptr;

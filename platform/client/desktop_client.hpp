@@ -30,6 +30,7 @@ class Engine;
 struct ClientOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;
+    bool gles = false;                   // OpenGL ES 3.0 and GLSL ES shaders (the browser)
     bool hidden = false;                 // draw without showing the window (tests)
     long long frames = -1;               // stop after this many frames; -1 runs until quit
     std::string screenshot;              // PNG written after frame `screenshotFrame`

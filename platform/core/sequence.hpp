@@ -10,7 +10,18 @@
 //   co_await WaitUntil{[&]{ return done; }};
 // Several sequences may share a name; stopping by name stops all of them on that
 // component. Every sequence ends when its component's object is destroyed or deactivated.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// The browser toolchain's library still has the coroutine types under experimental/;
+// its compiler finds the traits there itself.
+#include <experimental/coroutine>
+namespace std {
+using experimental::coroutine_handle;
+using experimental::suspend_always;
+using experimental::suspend_never;
+} // namespace std
+#endif
 #include <functional>
 #include <string>
 

@@ -268,7 +268,7 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::open(std::string& reason) {
     // Our hook replaces SQLite's automatic checkpoint, which would run inside the
     // commit that fills the log: a ~10 ms stall on whichever frame wrote it.
     sqlite3_wal_hook(db_, &SqlitePreferenceStore::onWalCommit, this);
-    if (options_.checkpointFrames > 0)
+    if (options_.checkpointFrames > 0 && options_.checkpointOnThread)
         checkpointer_ = std::make_unique<WalCheckpointer>(file_, options_.busyTimeoutMs);
     return Opened::Ok;
 }
@@ -323,10 +323,15 @@ void SqlitePreferenceStore::close() {
     opened_ = false;
 }
 
-int SqlitePreferenceStore::onWalCommit(void* self, sqlite3*, const char*, int frames) {
+int SqlitePreferenceStore::onWalCommit(void* self, sqlite3* db, const char* name, int frames) {
     auto* store = static_cast<SqlitePreferenceStore*>(self);
-    if (store->checkpointer_ && frames >= store->options_.checkpointFrames)
+    const int limit = store->options_.checkpointFrames;
+    if (limit <= 0 || frames < limit)
+        return SQLITE_OK;
+    if (store->checkpointer_)
         store->checkpointer_->request();
+    else if (!store->options_.checkpointOnThread)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
 }
 
@@ -382,6 +387,8 @@ bool SqlitePreferenceStore::execute(sqlite3_stmt* statement, std::string_view ke
         writeFailed(key);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+    if (saved && options_.afterWrite)
+        options_.afterWrite();
     return saved;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,6 +33,12 @@ struct SqliteStoreOptions {
     // The SQLite VFS to open the file with (nullptr: the default); tests inject faults
     // through one.
     const char* vfs = nullptr;
+    // false: no thread of its own; the commit that fills the log checkpoints it (for a
+    // platform without threads, whose file system is memory and a checkpoint cheap).
+    bool checkpointOnThread = true;
+    // Called after each write has reached the file (the browser copies the store's
+    // folder into its own storage then); never for a write that changed nothing.
+    std::function<void()> afterWrite;
 };
 
 // Written into every store's header (PRAGMA application_id), so another program's

@@ -12,6 +12,12 @@
 
 extern char** environ;
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+// In the browser the page opens the URL in a new tab, without handing it this page.
+EM_JS(void, sf_open_url_in_page, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
+#endif
+
 namespace sf {
 
 AppServices::AppServices(bool headless, std::string appId)
@@ -34,6 +40,10 @@ bool AppServices::openUrl(std::string_view url) {
         log("Not opening a URL that holds a NUL byte");
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    sf_open_url_in_page(std::string(url).c_str());
+    return true;
+#else
     collectFinishedOpeners();
 
     // posix_spawnp hands the URL over as a single argv entry: spaces, quotes,
@@ -48,6 +58,7 @@ bool AppServices::openUrl(std::string_view url) {
     }
     openers_.push_back(pid);
     return true;
+#endif
 }
 
 void AppServices::waitForOpeners() {

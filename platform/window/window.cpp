@@ -40,7 +40,9 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config) {
         return nullptr;  // the destructor closes the window and SDL
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+#ifndef __EMSCRIPTEN__  // the browser paces frames by its animation-frame callback
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+#endif
     if (config.fullscreen) w->setFullscreen(true);
     return w;
 }
@@ -60,6 +62,7 @@ void Window::pumpEvents(std::vector<WindowEvent>& events, DeviceInput* devices) 
         } else if (e.type == SDL_WINDOWEVENT) {
             switch (e.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_HIDDEN:     // a phone's browser tab put away, a minimised window
                 // Held keys would stay down forever: their key-up goes to another window.
                 if (devices != nullptr) devices->releaseAll();
                 events.push_back({WindowEventKind::FocusLost});

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -102,6 +105,59 @@ TEST_F(SqliteStoreTest, BackgroundCheckpointerFoldsTheLogIntoTheDatabase) {
     test::RawDb raw(file);
     EXPECT_EQ(raw.integrity(), "ok");
     EXPECT_EQ(raw.value("cash"), 1000);
+}
+
+TEST_F(SqliteStoreTest, WithoutAThreadTheFillingCommitCheckpointsAndTheLogStaysShort) {
+    SqliteStoreOptions options;
+    options.checkpointFrames = 4;
+    options.checkpointOnThread = false;
+    const auto wal = fs::path(file.string() + "-wal");
+    std::uintmax_t longestLog = 0;
+    {
+        SqlitePreferenceStore store(file, options);
+        for (int i = 0; i < 300; ++i) {
+            store.setInt("cash", i);
+            longestLog = std::max(longestLog, fs::file_size(wal));
+        }
+    }
+    // A log that is never folded back grows by a page and a frame header each commit.
+    EXPECT_LT(longestLog, 16u * (4096 + 24));
+    test::RawDb raw(file);
+    EXPECT_EQ(raw.integrity(), "ok");
+    EXPECT_EQ(raw.value("cash"), 299);
+}
+
+TEST_F(SqliteStoreTest, AfterWriteSeesTheValueInTheFileAndOnlyWhenSomethingChanged) {
+    // The browser copies the store's files into its own storage after each write: a
+    // copy taken there must hold the write, and unchanged writes must not ask for one.
+    const fs::path copy = dir / "copy.db";
+    int copies = 0;
+    SqliteStoreOptions options;
+    options.checkpointOnThread = false;
+    options.afterWrite = [&] {
+        ++copies;
+        for (const char* suffix : {"", "-wal"})
+            fs::copy_file(file.string() + suffix, copy.string() + suffix, fs::copy_options::overwrite_existing);
+    };
+    SqlitePreferenceStore store(file, options);
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        int copiesAfter;
+        std::optional<long long> cashInCopy;
+    } steps[] = {
+        {"new key", [&] { store.setInt("cash", 60); }, 1, 60},
+        {"same value", [&] { store.setInt("cash", 60); }, 1, 60},
+        {"changed value", [&] { store.setInt("cash", 130); }, 2, 130},
+        {"absent key deleted", [&] { store.deleteKey("healthPack1"); }, 2, 130},
+        {"key deleted", [&] { store.deleteKey("cash"); }, 3, std::nullopt},
+    };
+    for (const auto& step : steps) {
+        step.write();
+        EXPECT_EQ(copies, step.copiesAfter) << step.what;
+        test::RawDb raw(copy);
+        EXPECT_EQ(raw.value("cash"), step.cashInCopy) << step.what;
+    }
 }
 
 TEST_F(SqliteStoreTest, FullSyncOptionStoresTheSameValues) {

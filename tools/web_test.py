@@ -1,0 +1,430 @@
+#!/usr/bin/python3
+"""Plays the browser build in headless Chromium, by touch, as a person on a phone would.
+
+    /usr/bin/python3 tools/web_test.py build/web [--shots DIR]
+
+Serves the build on 127.0.0.1, opens it in Debian's chromium (headless, WebGL 2 on
+SwiftShader) through the DevTools protocol, and checks what the page shows and keeps:
+the menu draws; PLAY and the first level button are tapped with touch events; the stick
+walks the player (while another finger looks and a third fires); the first mission is
+played through (the documents collected, the bomb planted by holding Use, the complete
+screen, Next); the progress it paid is still there after the page is reloaded. It also
+reports the page's download size, the time to its first frame and the level's frame
+time, and fails when they are over budget. Prints 'N passed, N failed' at the end.
+"""
+import argparse
+import base64
+import functools
+import gzip
+import http.server
+import io
+import json
+import math
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import websocket
+from PIL import Image, ImageStat
+
+WIDTH, HEIGHT = 1280, 720
+BUDGET_DOWNLOAD_MB = 15.0
+BUDGET_FIRST_FRAME_S = 3.0
+
+# Chapter 1's first mission, in the level scene: where the documents lie and the bomb goes.
+ITEM_AT = (0.0, -10.0)
+BOMB_SITE_AT = (10.0, 0.0)
+
+
+class Failure(Exception):
+    pass
+
+
+# --- serving the build -----------------------------------------------------------------
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      '.wasm': 'application/wasm', '.js': 'text/javascript', '.data': 'application/octet-stream'}
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(folder):
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+# --- the browser, through the DevTools protocol -----------------------------------------
+def find_chromium():
+    for name in ('chromium', 'chromium-browser', 'google-chrome'):
+        path = shutil.which(name)
+        if path:
+            return path
+    raise Failure('no chromium on PATH (tools/web.sh --test installs it)')
+
+
+def launch_browser(profile):
+    args = [find_chromium(), '--headless=new', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
+            '--ignore-gpu-blocklist', '--enable-webgl',
+            '--disable-background-networking', '--disable-component-update', '--disable-sync',
+            '--disable-default-apps', '--disable-extensions', '--no-first-run', '--no-default-browser-check',
+            '--disable-quic', '--autoplay-policy=user-gesture-required',
+            '--window-size=%d,%d' % (WIDTH, HEIGHT), '--user-data-dir=' + profile,
+            '--remote-debugging-address=127.0.0.1', '--remote-debugging-port=0', 'about:blank']
+    if os.geteuid() == 0:
+        args.insert(1, '--no-sandbox')  # the sandbox refuses to run as root
+    proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                            text=True)
+    deadline = time.time() + 30
+    while time.time() < deadline:
+        line = proc.stderr.readline()
+        if not line and proc.poll() is not None:
+            break
+        m = re.search(r'DevTools listening on (ws://\S+)', line)
+        if m:
+            threading.Thread(target=lambda: [None for _ in proc.stderr], daemon=True).start()
+            return proc, m.group(1)
+    proc.kill()
+    raise Failure('chromium did not start its DevTools endpoint')
+
+
+class Page:
+    """One tab, driven over the browser's DevTools socket (a flattened session)."""
+
+    def __init__(self, browser_url):
+        self.ws = websocket.create_connection(browser_url, timeout=60, suppress_origin=True)
+        self.next_id = 0
+        self.console = []
+        self.session = None
+        target = self.call('Target.createTarget', url='about:blank')['targetId']
+        self.session = self.call('Target.attachToTarget', targetId=target, flatten=True)['sessionId']
+        for domain in ('Page', 'Runtime'):
+            self.call(domain + '.enable')
+        self.call('Emulation.setDeviceMetricsOverride', width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=True)
+        self.call('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+
+    def call(self, method, **params):
+        self.next_id += 1
+        message = {'id': self.next_id, 'method': method, 'params': params}
+        if self.session:
+            message['sessionId'] = self.session
+        self.ws.send(json.dumps(message))
+        while True:
+            reply = json.loads(self.ws.recv())
+            if reply.get('id') == self.next_id:
+                if 'error' in reply:
+                    raise Failure('%s: %s' % (method, reply['error'].get('message')))
+                return reply.get('result', {})
+            self.event(reply)
+
+    def event(self, message):
+        method = message.get('method')
+        if method == 'Runtime.consoleAPICalled':
+            text = ' '.join(str(a.get('value', a.get('description', ''))) for a in message['params']['args'])
+            self.console.append(text)
+        elif method == 'Runtime.exceptionThrown':
+            details = message['params']['exceptionDetails']
+            self.console.append('exception: ' + details.get('exception', {}).get('description', details.get('text')))
+
+    def js(self, expression):
+        result = self.call('Runtime.evaluate', expression=expression, returnByValue=True, awaitPromise=True)
+        if 'exceptionDetails' in result:
+            raise Failure('page script failed: %s: %s' % (expression, result['exceptionDetails'].get('text')))
+        return result['result'].get('value')
+
+    def probe(self, **request):
+        answer = self.js("Module.ccall('sf_probe', 'string', ['string'], [%s])" % json.dumps(json.dumps(request)))
+        return json.loads(answer)
+
+    def frames(self):
+        return self.js('(typeof Module !== "undefined" && Module.sfFrames) || 0')
+
+    def wait_frames(self, count):
+        """Lets the game run `count` more frames."""
+        target = self.frames() + count
+        self.wait_for(lambda: self.frames() >= target, 'the game to draw %d frames' % count, timeout=60)
+
+    def wait_for(self, condition, what, timeout=30.0):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            value = condition()
+            if value:
+                return value
+            time.sleep(0.05)
+        raise Failure('timed out waiting for ' + what)
+
+    def touch(self, kind, points):
+        """kind: touchStart, touchMove, touchEnd; points: {finger id: (x, y)} of every finger still down."""
+        touch_points = [{'x': x, 'y': y, 'id': finger, 'radiusX': 4, 'radiusY': 4, 'force': 1}
+                        for finger, (x, y) in points.items()]
+        self.call('Input.dispatchTouchEvent', type=kind, touchPoints=touch_points)
+
+    def tap(self, x, y):
+        self.touch('touchStart', {0: (x, y)})
+        self.wait_frames(3)
+        self.touch('touchEnd', {})
+        self.wait_frames(3)
+
+    def screenshot(self, path=None):
+        png = base64.b64decode(self.call('Page.captureScreenshot', format='png')['data'])
+        if path:
+            with open(path, 'wb') as f:
+                f.write(png)
+        return Image.open(io.BytesIO(png)).convert('RGB')
+
+
+def centre(rect):
+    return rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
+
+
+def spread(image):
+    """The mean of the channels' standard deviations: near 0 for a blank picture."""
+    return sum(ImageStat.Stat(image).stddev) / 3
+
+
+# --- the checks -------------------------------------------------------------------------
+class Run:
+    def __init__(self, page, url, shots):
+        self.page, self.url, self.shots = page, url, shots
+        self.passed, self.failed = 0, 0
+
+    def shot(self, name):
+        return self.page.screenshot(os.path.join(self.shots, name + '.png') if self.shots else None)
+
+    def check(self, name, step):
+        try:
+            detail = step()
+            self.passed += 1
+            print('ok   %s%s' % (name, ' (%s)' % detail if detail else ''), flush=True)
+            return True
+        except Exception as e:  # a failed step is reported and the run goes on where it can
+            self.failed += 1
+            print('FAIL %s: %s' % (name, e), flush=True)
+            return False
+
+    def open_page(self):
+        self.page.call('Page.navigate', url=self.url)
+        self.page.wait_for(lambda: self.page.frames() >= 5, 'the first frames', timeout=60)
+
+    # the menu
+    def menu_draws(self):
+        timing = self.page.js('({first: Module.sfFirstFrameMs, load: performance.timing.loadEventEnd - '
+                              'performance.timing.navigationStart})')
+        image = self.shot('1-menu')
+        if spread(image) < 10:
+            raise Failure('the menu picture is blank (spread %.1f)' % spread(image))
+        play = self.page.probe(widget='Menu/PlayButton')
+        if not play:
+            raise Failure('no PLAY button shown')
+        button = image.crop(tuple(int(v) for v in (play[0], play[1], play[0] + play[2], play[1] + play[3])))
+        if spread(button) < 5:
+            raise Failure('nothing is drawn where the PLAY button is')
+        first = timing['first'] / 1000.0
+        self.first_frame_s = first
+        if first > BUDGET_FIRST_FRAME_S:
+            raise Failure('first frame %.2f s after navigation, budget %.1f s' % (first, BUDGET_FIRST_FRAME_S))
+        return 'first frame %.2f s after navigation, load event at %.2f s' % (first, timing['load'] / 1000.0)
+
+    def tap_play_and_level(self):
+        self.page.tap(*centre(self.page.probe(widget='Menu/PlayButton')))
+        level1 = self.page.wait_for(lambda: self.page.probe(widget='Menu/ChapterSelection/Chapters/Chapter1/Level1'),
+                                    'the chapter selection')
+        self.shot('2-chapters')
+        self.page.tap(*centre(level1))
+        self.page.wait_for(lambda: self.page.probe(sceneIndex=True) == 2 and self.page.probe(object='Player'),
+                           'the level to load', timeout=60)
+        self.page.wait_frames(10)
+        image = self.shot('3-level')
+        if spread(image) < 10:
+            raise Failure('the level picture is blank')
+        return 'player at %s' % self.page.probe(object='Player')['position']
+
+    def audio_after_touch(self):
+        state = self.page.js('(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : "none"')
+        if state != 'running':
+            raise Failure('the audio context is %s after the first touches' % state)
+        return 'audio context running'
+
+    # play by touch
+    def stick_walks_while_looking_and_firing(self):
+        stick = self.page.probe(touch='stick')
+        fire = self.page.probe(touch='Fire')
+        if not stick or not fire:
+            raise Failure('no touch controls (stick %s, fire %s)' % (stick, fire))
+        before = self.page.probe(object='Player')
+        sx, sy = centre(stick)
+        look = (WIDTH * 0.6, HEIGHT * 0.4)
+        fingers = {1: (sx, sy)}
+        self.page.touch('touchStart', fingers)
+        fingers[1] = (sx, sy - stick[3] * 0.45)  # the stick pushed forward
+        self.page.touch('touchMove', fingers)
+        fingers[2] = look
+        self.page.touch('touchStart', fingers)
+        fingers[3] = centre(fire)
+        self.page.touch('touchStart', fingers)
+        for step in range(20):  # the look finger drags right while the others hold
+            fingers[2] = (look[0] + 6 * (step + 1), look[1])
+            self.page.touch('touchMove', fingers)
+            self.page.wait_frames(2)
+        self.page.wait_frames(30)
+        self.shot('4-walking')
+        self.page.touch('touchEnd', {})
+        self.page.wait_frames(5)
+        after = self.page.probe(object='Player')
+        moved = math.dist(before['position'][::2], after['position'][::2])
+        turned = abs((after['yaw'] - before['yaw'] + 180) % 360 - 180)
+        if moved < 0.5:
+            raise Failure('the player moved %.2f m with the stick held forward' % moved)
+        if turned < 2:
+            raise Failure('the look drag turned the player %.1f degrees' % turned)
+        return 'moved %.2f m and turned %.1f degrees' % (moved, turned)
+
+    def walk_to(self, target, within=0.6, timeout=40.0):
+        """Holds the stick towards `target` (x, z) until the player stands within `within` m of it."""
+        stick = self.page.probe(touch='stick')
+        sx, sy = centre(stick)
+        reach = stick[3] * 0.45
+        self.page.touch('touchStart', {1: (sx, sy)})
+        deadline = time.time() + timeout
+        try:
+            while time.time() < deadline:
+                player = self.page.probe(object='Player')
+                x, _, z = player['position']
+                dx, dz = target[0] - x, target[1] - z
+                distance = math.hypot(dx, dz)
+                if distance <= within:
+                    return distance
+                # The stick is relative to where the player faces (yaw 0 looks along +Z).
+                relative = math.atan2(dx, dz) - math.radians(player['yaw'])
+                push = min(1.0, 0.35 + distance / 2.0)
+                self.page.touch('touchMove', {1: (sx + math.sin(relative) * reach * push,
+                                                  sy - math.cos(relative) * reach * push)})
+                self.page.wait_frames(2)
+            raise Failure('did not reach %s (still %.2f m away)' % (target, distance))
+        finally:
+            self.page.touch('touchEnd', {})
+            self.page.wait_frames(5)
+
+    def field(self, path, component, name):
+        return self.page.probe(object=path, component=component, field=name)
+
+    def play_first_mission(self):
+        self.walk_to(ITEM_AT)
+        use = centre(self.page.probe(touch='Use'))
+        self.page.tap(*use)
+        self.page.wait_for(lambda: self.field('GameManager', 'GameManager', 'isCollected'), 'the documents collected')
+        self.shot('5-collected')
+        self.walk_to(BOMB_SITE_AT)
+        self.page.touch('touchStart', {4: use})
+        try:
+            self.page.wait_for(lambda: self.field('GameManager', 'GameManager', 'isPlanted'), 'the bomb planted',
+                               timeout=30)
+        finally:
+            self.page.touch('touchEnd', {})
+        self.page.wait_for(lambda: self.page.probe(widget='HUD/LevelEnd/CompleteScreen/Next'),
+                           'the complete screen', timeout=30)
+        self.page.wait_frames(10)
+        self.shot('6-complete')
+        self.cash_before_next = self.page.probe(pref='cash') or 0
+        self.page.tap(*centre(self.page.probe(widget='HUD/LevelEnd/CompleteScreen/Next')))
+        self.page.wait_for(lambda: (self.page.probe(pref='cash') or 0) > self.cash_before_next, 'the coins paid')
+        self.page.wait_for(lambda: self.page.probe(sceneIndex=True) == 2 and self.page.probe(object='Player'),
+                           'the next level', timeout=60)
+        self.kept = {key: self.page.probe(pref=key) for key in
+                     ('cash', 'levelReached1', 'Chapter1SelectedLevel', 'Chapters')}
+        return 'paid %d coins; stored %s' % (self.kept['cash'] - self.cash_before_next, self.kept)
+
+    def progress_survives_reload(self):
+        # Saving to browser storage is asynchronous: wait until no copy is under way.
+        self.page.wait_for(lambda: self.page.js('!!Module.sfPrefs && !Module.sfPrefs.saving && '
+                                                'Module.sfPrefs.saved > 0'), 'the preferences saved')
+        self.open_page()
+        after = {key: self.page.probe(pref=key) for key in self.kept}
+        if after != self.kept:
+            raise Failure('stored before the reload %s, after it %s' % (self.kept, after))
+        shown = self.field('Menu/Coins/CashText', 'Text', 'text')
+        if str(self.kept['cash']) not in str(shown):
+            raise Failure('the menu shows coins "%s", the store holds %s' % (shown, self.kept['cash']))
+        self.shot('7-reloaded')
+        return 'after the reload %s; the menu shows "%s"' % (after, shown)
+
+    # budgets
+    def frame_time(self):
+        # The frame interval the page sees, over 3 s of the level.
+        intervals = self.page.js('''new Promise(done => {
+            const times = [];
+            const tick = t => { times.push(t); if (times.length < 181) requestAnimationFrame(tick);
+                               else done(times.slice(1).map((v, i) => v - times[i])); };
+            requestAnimationFrame(tick); })''')
+        intervals.sort()
+        mean = sum(intervals) / len(intervals)
+        renderer = self.page.probe(frameMs=True)
+        return 'level at %dx%d: frame interval mean %.1f ms, median %.1f ms, 95th %.1f ms; renderer %.1f ms' % (
+            WIDTH, HEIGHT, mean, intervals[len(intervals) // 2], intervals[int(len(intervals) * 0.95)], renderer)
+
+
+def download_size(folder):
+    total = 0
+    for name in ('index.html', 'sablefront.js', 'sablefront.wasm', 'sablefront.data'):
+        with open(os.path.join(folder, name), 'rb') as f:
+            total += len(gzip.compress(f.read(), 9))
+    megabytes = total / 1e6
+    if megabytes > BUDGET_DOWNLOAD_MB:
+        raise Failure('the page is %.1f MB compressed, budget %.0f MB' % (megabytes, BUDGET_DOWNLOAD_MB))
+    return '%.2f MB compressed (gzip -9), budget %.0f MB' % (megabytes, BUDGET_DOWNLOAD_MB)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('folder')
+    parser.add_argument('--shots', help='where to keep the screenshots')
+    options = parser.parse_args()
+    folder = os.path.abspath(options.folder)
+    if options.shots:
+        os.makedirs(options.shots, exist_ok=True)
+    server = serve(folder)
+    profile = tempfile.mkdtemp(prefix='sf-web-profile-')
+    browser = None
+    run = None
+    try:
+        browser, endpoint = launch_browser(profile)
+        page = Page(endpoint)
+        url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
+        run = Run(page, url, options.shots)
+        run.check('page download size', lambda: download_size(folder))
+        loaded = run.check('page opens and the game draws', lambda: run.open_page() or None)
+        if loaded and run.check('menu draws', run.menu_draws) and \
+                run.check('PLAY and level 1 tapped, the level loads', run.tap_play_and_level):
+            run.check('audio starts with the first touch', run.audio_after_touch)
+            run.check('stick walks the player while a finger looks and one fires',
+                      run.stick_walks_while_looking_and_firing)
+            run.check('level frame time', run.frame_time)
+            if run.check('first mission played by touch', run.play_first_mission):
+                run.check('progress survives a reload', run.progress_survives_reload)
+        errors = [line for line in page.console if 'exception' in line or 'Aborted' in line]
+        if errors:
+            print('page console errors:\n  ' + '\n  '.join(errors[:20]))
+            run.failed += 1
+    except Failure as e:
+        print('FAIL %s' % e)
+        run = run or Run(None, None, None)
+        run.failed += 1
+    finally:
+        if browser:
+            browser.kill()
+            browser.wait()
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+    print('%d passed, %d failed' % (run.passed, run.failed))
+    return 0 if run.failed == 0 else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())
