@@ -5,7 +5,8 @@
 #
 #   bash tools/web.sh            build, then serve on http://127.0.0.1:8080/ (PORT=N to move it)
 #   bash tools/web.sh --build    build only
-#   bash tools/web.sh --test     build, then play it in headless Chromium (tools/web_test.py)
+#   bash tools/web.sh --test     build, then play it by touch in headless Chromium (tools/web_test.py)
+#   bash tools/web.sh --bench    the same, failing when the first frame is over its budget
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,7 +16,7 @@ jobs=${JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}
 # --- Debian packages --------------------------------------------------------------
 packages=(emscripten node-acorn binaryen dpkg-dev tcl build-essential cmake ninja-build python3
           fonts-dejavu-core nlohmann-json3-dev libglm-dev libstb-dev)
-[ "$mode" = "--test" ] && packages+=(chromium python3-websocket python3-pil)
+case "$mode" in --test|--bench) packages+=(chromium python3-websocket python3-pil) ;; esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -43,15 +44,11 @@ fetch_sources() {
   # installs from, so the system's apt configuration is left as it is.
   local apt=$deps/apt
   mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial"
-  : > "$apt/parts/debian-src.sources"
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && sed -n '/^Types:/s/.*/Types: deb-src/;p' "$f" >> "$apt/parts/debian-src.sources" &&
-      echo >> "$apt/parts/debian-src.sources"
-  done
-  : > "$apt/parts/debian-src.list"
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' "$f" >> "$apt/parts/debian-src.list"
-  done
+  # Only Debian's own entries: other repositories may publish no sources.
+  awk 'BEGIN { RS = ""; ORS = "\n\n" } /URIs:[^\n]*debian/ { gsub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+    /dev/null /etc/apt/sources.list.d/*.sources > "$apt/parts/debian-src.sources" 2>/dev/null || true
+  sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' /dev/null /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+    > "$apt/parts/debian-src.list" 2>/dev/null || true
   local opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/parts"
               -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root)
   apt-get "${opts[@]}" update -qq
@@ -113,7 +110,8 @@ cmake --build --preset web -j "$jobs"
 
 case "$mode" in
   --build) ;;
-  --test) exec /usr/bin/python3 tools/web_test.py build/web ;;
+  --test) exec /usr/bin/python3 tools/web_test.py build/web --shots build/web-shots ;;
+  --bench) exec /usr/bin/python3 tools/web_test.py build/web --shots build/web-shots --bench ;;
   *)
     port=${PORT:-8080}
     echo "web: serving build/web on http://127.0.0.1:$port/ (Ctrl+C stops)"

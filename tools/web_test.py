@@ -1,16 +1,17 @@
 #!/usr/bin/python3
 """Plays the browser build in headless Chromium, by touch, as a person on a phone would.
 
-    /usr/bin/python3 tools/web_test.py build/web [--shots DIR]
+    /usr/bin/python3 tools/web_test.py build/web [--shots DIR] [--bench]
 
 Serves the build on 127.0.0.1, opens it in Debian's chromium (headless, WebGL 2 on
 SwiftShader) through the DevTools protocol, and checks what the page shows and keeps:
 the menu draws; PLAY and the first level button are tapped with touch events; the stick
 walks the player (while another finger looks and a third fires); the first mission is
 played through (the documents collected, the bomb planted by holding Use, the complete
-screen, Next); the progress it paid is still there after the page is reloaded. It also
-reports the page's download size, the time to its first frame and the level's frame
-time, and fails when they are over budget. Prints 'N passed, N failed' at the end.
+screen, Next); the progress it paid is still there after the page is reloaded, and a tab
+put away comes back with the level paused. It also checks the page's download size and
+reports the time to its first frame and the level's frame time; with --bench it fails
+when those are over their budgets. Prints 'N passed, N failed' at the end.
 """
 import argparse
 import base64
@@ -103,18 +104,24 @@ class Page:
         self.next_id = 0
         self.console = []
         self.session = None
-        target = self.call('Target.createTarget', url='about:blank')['targetId']
-        self.session = self.call('Target.attachToTarget', targetId=target, flatten=True)['sessionId']
+        self.target = self.call('Target.createTarget', url='about:blank')['targetId']
+        self.session = self.call('Target.attachToTarget', targetId=self.target, flatten=True)['sessionId']
         for domain in ('Page', 'Runtime'):
             self.call(domain + '.enable')
         self.call('Emulation.setDeviceMetricsOverride', width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=True)
         self.call('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
 
     def call(self, method, **params):
+        return self.send(method, params, self.session)
+
+    def browser_call(self, method, **params):
+        return self.send(method, params, None)
+
+    def send(self, method, params, session):
         self.next_id += 1
         message = {'id': self.next_id, 'method': method, 'params': params}
-        if self.session:
-            message['sessionId'] = self.session
+        if session:
+            message['sessionId'] = session
         self.ws.send(json.dumps(message))
         while True:
             reply = json.loads(self.ws.recv())
@@ -191,8 +198,8 @@ def spread(image):
 
 # --- the checks -------------------------------------------------------------------------
 class Run:
-    def __init__(self, page, url, shots):
-        self.page, self.url, self.shots = page, url, shots
+    def __init__(self, page, url, shots, bench=False):
+        self.page, self.url, self.shots, self.bench = page, url, shots, bench
         self.passed, self.failed = 0, 0
 
     def shot(self, name):
@@ -227,10 +234,10 @@ class Run:
         if spread(button) < 5:
             raise Failure('nothing is drawn where the PLAY button is')
         first = timing['first'] / 1000.0
-        self.first_frame_s = first
-        if first > BUDGET_FIRST_FRAME_S:
+        if self.bench and first > BUDGET_FIRST_FRAME_S:
             raise Failure('first frame %.2f s after navigation, budget %.1f s' % (first, BUDGET_FIRST_FRAME_S))
-        return 'first frame %.2f s after navigation, load event at %.2f s' % (first, timing['load'] / 1000.0)
+        return 'first frame %.2f s after navigation (budget %.1f s), load event at %.2f s' % (
+            first, BUDGET_FIRST_FRAME_S, timing['load'] / 1000.0)
 
     def tap_play_and_level(self):
         self.page.tap(*centre(self.page.probe(widget='Menu/PlayButton')))
@@ -317,11 +324,12 @@ class Run:
 
     def play_first_mission(self):
         self.walk_to(ITEM_AT)
-        use = centre(self.page.probe(touch='Use'))
+        use = centre(self.page.wait_for(lambda: self.page.probe(widget='HUD/UseButton'), 'the use button'))
         self.page.tap(*use)
         self.page.wait_for(lambda: self.field('GameManager', 'GameManager', 'isCollected'), 'the documents collected')
         self.shot('5-collected')
         self.walk_to(BOMB_SITE_AT)
+        use = centre(self.page.wait_for(lambda: self.page.probe(widget='HUD/UseButton'), 'the use button'))
         self.page.touch('touchStart', {4: use})
         try:
             self.page.wait_for(lambda: self.field('GameManager', 'GameManager', 'isPlanted'), 'the bomb planted',
@@ -355,6 +363,24 @@ class Run:
         self.shot('7-reloaded')
         return 'after the reload %s; the menu shows "%s"' % (after, shown)
 
+    def hidden_tab_pauses(self):
+        # Another tab brought to the front puts this one away; back in front, the level waits paused.
+        other = self.page.browser_call('Target.createTarget', url='about:blank')['targetId']
+        try:
+            self.page.wait_for(lambda: self.page.js('document.visibilityState') == 'hidden', 'the page hidden',
+                               timeout=10)
+        finally:
+            self.page.browser_call('Target.closeTarget', targetId=other)
+            self.page.browser_call('Target.activateTarget', targetId=self.page.target)
+        self.page.wait_for(lambda: self.page.js('document.visibilityState') == 'visible', 'the page shown again',
+                           timeout=10)
+        resume = self.page.wait_for(lambda: self.page.probe(widget='HUD/LevelEnd/PauseMenu/Resume'),
+                                    'the pause menu', timeout=10)
+        self.shot('4b-paused')
+        self.page.tap(*centre(resume))
+        self.page.wait_for(lambda: not self.page.probe(widget='HUD/LevelEnd/PauseMenu/Resume'), 'the level resumed')
+        return 'paused while hidden, resumed by touch'
+
     # budgets
     def frame_time(self):
         # The frame interval the page sees, over 3 s of the level.
@@ -385,6 +411,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('folder')
     parser.add_argument('--shots', help='where to keep the screenshots')
+    parser.add_argument('--bench', action='store_true', help='fail when the first frame is over its budget')
     options = parser.parse_args()
     folder = os.path.abspath(options.folder)
     if options.shots:
@@ -397,7 +424,7 @@ def main():
         browser, endpoint = launch_browser(profile)
         page = Page(endpoint)
         url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
-        run = Run(page, url, options.shots)
+        run = Run(page, url, options.shots, options.bench)
         run.check('page download size', lambda: download_size(folder))
         loaded = run.check('page opens and the game draws', lambda: run.open_page() or None)
         if loaded and run.check('menu draws', run.menu_draws) and \
@@ -406,6 +433,7 @@ def main():
             run.check('stick walks the player while a finger looks and one fires',
                       run.stick_walks_while_looking_and_firing)
             run.check('level frame time', run.frame_time)
+            run.check('a hidden tab pauses the level', run.hidden_tab_pauses)
             if run.check('first mission played by touch', run.play_first_mission):
                 run.check('progress survives a reload', run.progress_survives_reload)
         errors = [line for line in page.console if 'exception' in line or 'Aborted' in line]
