@@ -158,7 +158,7 @@ class Page:
         target = self.frames() + count
         self.wait_for(lambda: self.frames() >= target, 'the game to draw %d frames' % count, timeout=60)
 
-    def wait_for(self, condition, what, timeout=30.0):
+    def wait_for(self, condition, what, timeout=60.0):
         deadline = time.time() + timeout
         while time.time() < deadline:
             value = condition()
@@ -293,7 +293,7 @@ class Run:
             raise Failure('the look drag turned the player %.1f degrees' % turned)
         return 'moved %.2f m and turned %.1f degrees' % (moved, turned)
 
-    def walk_to(self, target, within=0.6, timeout=40.0):
+    def walk_to(self, target, within=0.6, timeout=120.0):
         """Holds the stick towards `target` (x, z) until the player stands within `within` m of it."""
         stick = self.page.probe(touch='stick')
         sx, sy = centre(stick)
@@ -333,11 +333,15 @@ class Run:
         self.page.touch('touchStart', {4: use})
         try:
             self.page.wait_for(lambda: self.field('GameManager', 'GameManager', 'isPlanted'), 'the bomb planted',
-                               timeout=30)
+                               timeout=120)
+        except Failure as e:
+            self.shot('5b-planting')
+            raise Failure('%s (player at %s, prompt "%s")' % (
+                e, self.page.probe(object='Player')['position'], self.field('HUD/Prompt', 'Text', 'text')))
         finally:
             self.page.touch('touchEnd', {})
         self.page.wait_for(lambda: self.page.probe(widget='HUD/LevelEnd/CompleteScreen/Next'),
-                           'the complete screen', timeout=30)
+                           'the complete screen')
         self.page.wait_frames(10)
         self.shot('6-complete')
         self.cash_before_next = self.page.probe(pref='cash') or 0

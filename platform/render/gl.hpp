@@ -6,3 +6,15 @@
 #else
 #include <epoxy/gl.h>
 #endif
+
+namespace sf {
+
+// Shifts the mip level sampled from the bound texture; OpenGL ES has no such sampler
+// state and samples without the shift.
+inline void textureLodBias([[maybe_unused]] GLenum target, [[maybe_unused]] float bias) {
+#ifdef GL_TEXTURE_LOD_BIAS
+    glTexParameterf(target, GL_TEXTURE_LOD_BIAS, bias);
+#endif
+}
+
+} // namespace sf
