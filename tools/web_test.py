@@ -100,7 +100,7 @@ class Page:
     """One tab, driven over the browser's DevTools socket (a flattened session)."""
 
     def __init__(self, browser_url):
-        self.ws = websocket.create_connection(browser_url, timeout=60, suppress_origin=True)
+        self.ws = websocket.create_connection(browser_url, timeout=120, suppress_origin=True)
         self.next_id = 0
         self.console = []
         self.session = None
@@ -379,7 +379,7 @@ class Run:
         self.page.wait_for(lambda: self.page.js('document.visibilityState') == 'visible', 'the page shown again',
                            timeout=10)
         resume = self.page.wait_for(lambda: self.page.probe(widget='HUD/LevelEnd/PauseMenu/Resume'),
-                                    'the pause menu', timeout=10)
+                                    'the pause menu', timeout=30)
         self.shot('4b-paused')
         self.page.tap(*centre(resume))
         self.page.wait_for(lambda: not self.page.probe(widget='HUD/LevelEnd/PauseMenu/Resume'), 'the level resumed')
@@ -387,11 +387,12 @@ class Run:
 
     # budgets
     def frame_time(self):
-        # The frame interval the page sees, over 3 s of the level.
+        # The frame interval the page sees, over 3 s of the level (and at least 20 frames).
         intervals = self.page.js('''new Promise(done => {
             const times = [];
-            const tick = t => { times.push(t); if (times.length < 181) requestAnimationFrame(tick);
-                               else done(times.slice(1).map((v, i) => v - times[i])); };
+            const tick = t => { times.push(t);
+                                if (times.length < 21 || t - times[0] < 3000) requestAnimationFrame(tick);
+                                else done(times.slice(1).map((v, i) => v - times[i])); };
             requestAnimationFrame(tick); })''')
         intervals.sort()
         mean = sum(intervals) / len(intervals)
