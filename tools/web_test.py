@@ -213,6 +213,10 @@ class Run:
             return True
         except Exception as e:  # a failed step is reported and the run goes on where it can
             self.failed += 1
+            try:
+                self.shot('failed-' + re.sub(r'\W+', '-', name))
+            except Exception:
+                pass
             print('FAIL %s: %s' % (name, e), flush=True)
             return False
 
@@ -325,8 +329,15 @@ class Run:
     def play_first_mission(self):
         self.walk_to(ITEM_AT)
         use = centre(self.page.wait_for(lambda: self.page.probe(widget='HUD/UseButton'), 'the use button'))
-        self.page.tap(*use)
-        self.page.wait_for(lambda: self.field('GameManager', 'GameManager', 'isCollected'), 'the documents collected')
+        self.page.touch('touchStart', {4: use})
+        try:
+            self.page.wait_for(lambda: self.field('GameManager', 'GameManager', 'isCollected'),
+                               'the documents collected')
+        except Failure as e:
+            raise Failure('%s (player at %s, prompt "%s")' % (
+                e, self.page.probe(object='Player')['position'], self.field('HUD/Prompt', 'Text', 'text')))
+        finally:
+            self.page.touch('touchEnd', {})
         self.shot('5-collected')
         self.walk_to(BOMB_SITE_AT)
         use = centre(self.page.wait_for(lambda: self.page.probe(widget='HUD/UseButton'), 'the use button'))
@@ -335,7 +346,6 @@ class Run:
             self.page.wait_for(lambda: self.field('GameManager', 'GameManager', 'isPlanted'), 'the bomb planted',
                                timeout=120)
         except Failure as e:
-            self.shot('5b-planting')
             raise Failure('%s (player at %s, prompt "%s")' % (
                 e, self.page.probe(object='Player')['position'], self.field('HUD/Prompt', 'Text', 'text')))
         finally:
