@@ -17,4 +17,14 @@ inline void textureLodBias([[maybe_unused]] GLenum target, [[maybe_unused]] floa
 #endif
 }
 
+// glDepthRange takes doubles on desktop GL only; OpenGL ES has the float form alone.
+inline void depthRange(float nearValue, float farValue) {
+#ifdef __EMSCRIPTEN__
+    glDepthRangef(nearValue, farValue);
+#else
+    if (epoxy_is_desktop_gl()) glDepthRange(nearValue, farValue);
+    else glDepthRangef(nearValue, farValue);
+#endif
+}
+
 } // namespace sf

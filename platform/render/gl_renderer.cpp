@@ -22,12 +22,6 @@ constexpr std::uint64_t viewModelBit = 1ull << 60;
 // close to the eye, it never pokes into a wall it is pushed against.
 constexpr float viewModelDepth = 0.02f;
 
-// glDepthRange takes doubles on desktop GL only; OpenGL ES has the float form alone.
-void depthRange(float nearValue, float farValue) {
-    if (epoxy_is_desktop_gl()) glDepthRange(nearValue, farValue);
-    else glDepthRangef(nearValue, farValue);
-}
-
 std::uint64_t batchKey(const MeshInstance& m) {
     return (m.material.transparent ? transparentBit : 0) | (m.material.unlit ? unlitBit : 0) |
            (m.material.doubleSided ? doubleSidedBit : 0) | (m.material.viewModel ? viewModelBit : 0) |
