@@ -16,7 +16,7 @@ public:
     void deleteKey(std::string_view key) override;
     bool hasKey(std::string_view key) const override;
 
-    // Every key and value held, for inspection.
+    // Every key and value held, for a look.
     const PreferenceMap& values() const { return values_; }
 
 private:

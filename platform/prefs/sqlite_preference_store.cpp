@@ -3,7 +3,7 @@
 #include "platform/core/log.hpp"
 #include "platform/prefs/store_file_rescue.hpp"
 #include "platform/prefs/wal_checkpointer.hpp"
-#include "platform/prefs/wal_inspection.hpp"
+#include "platform/prefs/wal_check.hpp"
 
 #include <sqlite3.h>
 
@@ -148,7 +148,7 @@ void SqlitePreferenceStore::refuse(const std::string& message) {
 
 void SqlitePreferenceStore::keepDamagedLogAside() {
     const std::filesystem::path wal = file_.string() + "-wal";
-    const auto damage = inspectWal(wal);
+    const auto damage = checkWal(wal);
     if (!damage)
         return;
     const std::string name = "Preference store " + file_.string();

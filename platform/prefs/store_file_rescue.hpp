@@ -7,7 +7,7 @@
 namespace sf {
 
 // Renames `file` and its -wal and -shm companions to `<file>.corrupt-YYYYMMDD-HHMMSS`
-// (plus `-wal`/`-shm`, so the pair still opens together for inspection), adding `-2`,
+// (plus `-wal`/`-shm`, so the pair still opens together for a look), adding `-2`,
 // `-3`... when that name is taken. Returns the new name of `file`, or nothing when
 // the rename failed.
 std::optional<std::filesystem::path> moveStoreFileAside(

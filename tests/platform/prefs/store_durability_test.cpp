@@ -1,7 +1,7 @@
 // A write that has returned survives the process being killed at any moment after.
 #include "platform/core/log.hpp"
 #include "platform/prefs/sqlite_preference_store.hpp"
-#include "platform/prefs/wal_inspection.hpp"
+#include "platform/prefs/wal_check.hpp"
 #include "tests/platform/prefs/child_process.hpp"
 #include "tests/platform/prefs/faulty_vfs.hpp"
 #include "tests/platform/prefs/raw_db.hpp"
@@ -114,7 +114,7 @@ TEST(StoreDurability, EveryAcknowledgedWriteSurvivesSigkill) {
         if (!diskFills) {
             EXPECT_LE(counter, lastAcked + 1); // at most the one write the kill cut short
         }
-        EXPECT_FALSE(inspectWal(copy.string() + "-wal")) << "a kill is no damage to the log";
+        EXPECT_FALSE(checkWal(copy.string() + "-wal")) << "a kill is no damage to the log";
         const std::string roundKey = "round" + std::to_string(round);
         EXPECT_GE(raw.value(roundKey).value_or(0), lastThisRound);
         for (const auto& [key, expected] : settled)

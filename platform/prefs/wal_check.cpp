@@ -1,4 +1,4 @@
-#include "platform/prefs/wal_inspection.hpp"
+#include "platform/prefs/wal_check.hpp"
 
 #include <cstdint>
 #include <fstream>
@@ -31,7 +31,7 @@ void checksum(bool bigEndianWords, const unsigned char* data, std::size_t bytes,
 
 } // namespace
 
-std::optional<WalDamage> inspectWal(const std::filesystem::path& wal) {
+std::optional<WalDamage> checkWal(const std::filesystem::path& wal) {
     std::ifstream in(wal, std::ios::binary);
     if (!in) return std::nullopt;
     const std::vector<unsigned char> log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -16,6 +16,6 @@ struct WalDamage {
 
 // Damage in `wal` (the "-wal" file of a database), or nothing when the log is absent,
 // empty, intact, or ends in a frame cut short by a kill.
-std::optional<WalDamage> inspectWal(const std::filesystem::path& wal);
+std::optional<WalDamage> checkWal(const std::filesystem::path& wal);
 
 } // namespace sf
