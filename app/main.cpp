@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -48,22 +49,30 @@ bool quitRequested([[maybe_unused]] sf::Engine& engine) {
 }
 
 int runScenarioFile(const Options& o) {
-    nlohmann::json script;
-    try {
-        script = sf::readJsonFile(o.scenario);
-    } catch (const sf::SceneError& e) {
-        std::fprintf(stderr, "sablefront: %s\n", e.what());
+    std::ifstream in(o.scenario, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "sablefront: %s: cannot be read\n", o.scenario.c_str());
         return 2;
     }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto parsed = sf::parseScenario(o.scenario, text);
+    if (!parsed.scenario) {
+        std::fprintf(stderr, "sablefront: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const sf::Scenario& script = *parsed.scenario;
     sf::EngineOptions eo;
-    eo.seed = script.value("seed", o.seed);
+    eo.seed = script.seed.value_or(o.seed);
     eo.contentDir = o.contentDir;
     eo.headless = true;
     sf::Engine engine(eo);
-    sf::MemoryPreferenceStore prefs; // a scenario starts from the keys it sets, and touches no disk
+    sf::RecordingPreferenceStore prefs(engine.time()); // a scenario starts from the keys it sets, and touches no disk
     sf::GameServices services(engine, prefs, true);
-    auto result = sf::runScenario(engine, prefs, script, o.scenario, std::cout, o.quiet);
-    if (result.error) return 2;
+    auto result = sf::runScenario(engine, prefs, script, std::cout, o.quiet);
+    if (result.error) {
+        std::fprintf(stderr, "sablefront: %s\n", result.message.c_str());
+        return 2;
+    }
     return result.failedExpectations == 0 ? 0 : 1;
 }
 

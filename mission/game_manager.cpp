@@ -94,7 +94,8 @@ void GameManager::onDestroy() {
 }
 
 void GameManager::describe(TypeBuilder<GameManager>& t) {
-    t.field("enemyKillStatus", &GameManager::enemyKillStatus)
+    t.staticField("instance", &GameManager::instance)
+        .field("enemyKillStatus", &GameManager::enemyKillStatus)
         .hidden("inp", &GameManager::inp)
         .field("isAlive", &GameManager::isAlive)
         .field("isMissionComplete", &GameManager::isMissionComplete)

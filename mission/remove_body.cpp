@@ -39,7 +39,8 @@ void RemoveBody::fixedUpdate() {
 }
 
 void RemoveBody::describe(TypeBuilder<RemoveBody>& t) {
-    t.hidden("startTime", &RemoveBody::startTime)
+    t.staticField("isDie", &RemoveBody::isDie)
+        .hidden("startTime", &RemoveBody::startTime)
         .hidden("bodyStayTime", &RemoveBody::bodyStayTime)
         .field("GunPickup", &RemoveBody::GunPickup);
 }

@@ -155,7 +155,8 @@ std::vector<GameObject*>& Store::itemsOf(StoreCategory category) {
 }
 
 void Store::describe(TypeBuilder<Store>& t) {
-    t.field("audioSource", &Store::audioSource)
+    t.staticField("cash", &Store::cash)
+        .field("audioSource", &Store::audioSource)
         .field("nextSound", &Store::nextSound)
         .field("buySound", &Store::buySound)
         .field("weaponPrice", &Store::weaponPrice)

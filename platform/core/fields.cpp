@@ -52,6 +52,12 @@ const FieldInfo* ComponentType::field(std::string_view n) const {
     return nullptr;
 }
 
+const StaticFieldInfo* ComponentType::staticField(std::string_view n) const {
+    for (auto& f : statics)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
 const OperationInfo* ComponentType::operation(std::string_view n) const {
     for (auto& o : operations)
         if (o.name == n) return &o;

@@ -78,12 +78,22 @@ struct OperationInfo {
     std::vector<std::string> needs = {};
 };
 
+// A static member of a component type that the game keeps across objects (a kill flag,
+// a working balance), readable and writable by name like a field.
+struct StaticFieldInfo {
+    std::string name;
+    std::function<json()> get;
+    std::function<void(const json&, ResolveContext&)> set;
+};
+
 struct ComponentType {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    std::vector<StaticFieldInfo> statics;
     const FieldInfo* field(std::string_view n) const;
+    const StaticFieldInfo* staticField(std::string_view n) const;
     const OperationInfo* operation(std::string_view n) const;
 };
 
@@ -293,6 +303,15 @@ public:
             (static_cast<T&>(to).*set)((static_cast<const T&>(from).*get)());
         };
         type_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // A static member of the type, read and written by name (not part of any object).
+    template <class M> TypeBuilder& staticField(std::string name, M* member) {
+        StaticFieldInfo f;
+        f.name = std::move(name);
+        f.get = [member] { return json(Codec<M>::write(*member)); };
+        f.set = [member](const json& j, ResolveContext& ctx) { Codec<M>::read(*member, j, ctx); };
+        type_.statics.push_back(std::move(f));
         return *this;
     }
     template <class C> TypeBuilder& op(std::string name, void (C::*fn)()) {

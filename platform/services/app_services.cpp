@@ -34,6 +34,7 @@ bool AppServices::openUrl(std::string_view url) {
     std::string line = "Opening URL ";
     line += url;
     log(line);
+    openedUrls_.emplace_back(url);
     if (headless_)
         return true;
     if (url.find('\0') != std::string_view::npos) {

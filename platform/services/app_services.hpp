@@ -30,6 +30,8 @@ public:
     // URL as its one argument (no shell sees it). False when the opener could not
     // be started or the URL holds a NUL byte.
     bool openUrl(std::string_view url);
+    // Every URL openUrl was given, in order (also those a headless run only logs).
+    const std::vector<std::string>& openedUrls() const { return openedUrls_; }
     // The program openUrl starts, found on PATH unless it holds a slash; default "xdg-open".
     void setUrlOpener(std::string program) { opener_ = std::move(program); }
     // Waits for every opener started so far to end (for shutdown and tests).
@@ -52,6 +54,7 @@ private:
     std::string appId_;
     std::string opener_ = "xdg-open";
     std::vector<pid_t> openers_;
+    std::vector<std::string> openedUrls_;
     bool quitRequested_ = false;
     bool developerMode_ = false;
 };
