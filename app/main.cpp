@@ -16,6 +16,7 @@
 #include "app/bot.hpp"
 #include "app/game_modules.hpp"
 #include "app/options.hpp"
+#include "app/play_record.hpp"
 #include "app/scenario.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -48,6 +49,24 @@ bool quitRequested([[maybe_unused]] sf::Engine& engine) {
     return false;
 }
 
+// Starts writing a recording of this run when --record asks for one; false when the file
+// cannot be written.
+bool startRecording(sf::Engine& engine, const Options& o, const sf::PreferenceMap& prefs, bool window,
+                    std::unique_ptr<sf::PlayRecorder>& recorder) {
+    if (o.record.empty()) return true;
+    sf::RecordingStart start;
+    start.seed = o.seed;
+    start.scene = o.scene;
+    start.sceneFile = o.sceneFile;
+    start.window = window;
+    start.dev = o.dev;
+    start.prefs = prefs;
+    recorder = std::make_unique<sf::PlayRecorder>(engine, o.record, start, prefs);
+    if (recorder->ok()) return true;
+    std::fprintf(stderr, "sablefront: %s: cannot be written\n", o.record.c_str());
+    return false;
+}
+
 int runScenarioFile(const Options& o) {
     std::ifstream in(o.scenario, std::ios::binary);
     if (!in) {
@@ -68,6 +87,25 @@ int runScenarioFile(const Options& o) {
     sf::Engine engine(eo);
     sf::RecordingPreferenceStore prefs(engine.time()); // a scenario starts from the keys it sets, and touches no disk
     sf::GameServices services(engine, prefs, true);
+    std::unique_ptr<sf::PlayRecorder> recorder;
+    if (!o.record.empty()) {
+        // The recording starts where the script starts: its seed, keys and scene.
+        if (!script.scene && script.sceneFile.empty()) {
+            std::fprintf(stderr, "sablefront: %s: a recorded scenario needs \"scene\" or \"sceneFile\"\n", o.scenario.c_str());
+            return 2;
+        }
+        sf::RecordingStart start;
+        start.seed = eo.seed;
+        start.scene = script.scene.value_or(0);
+        start.sceneFile = script.sceneFile;
+        for (const auto& [k, v] : script.prefs) start.prefs[k] = v;
+        start.scenes = script.scenes;
+        recorder = std::make_unique<sf::PlayRecorder>(engine, o.record, start, prefs.values());
+        if (!recorder->ok()) {
+            std::fprintf(stderr, "sablefront: %s: cannot be written\n", o.record.c_str());
+            return 2;
+        }
+    }
     auto result = sf::runScenario(engine, prefs, script, std::cout, o.quiet);
     if (result.error) {
         std::fprintf(stderr, "sablefront: %s\n", result.message.c_str());
@@ -103,6 +141,8 @@ int runHeadless(const Options& o, int argc, char** argv) {
     auto prefs = std::make_unique<sf::SqlitePreferenceStore>(path);
     sf::GameServices services(engine, *prefs, true);
     setDeveloperMode(engine, o);
+    std::unique_ptr<sf::PlayRecorder> recorder;
+    if (!startRecording(engine, o, prefs->values(), false, recorder)) return 2;
     bool ok = o.sceneFile.empty() ? engine.loadScene(o.scene) : engine.loadSceneFile(o.sceneFile);
     if (!ok) return 1;
     engine.activatePendingScene();
@@ -154,6 +194,8 @@ std::optional<int> runWindow(const Options& o, int argc, char** argv) {
     auto prefs = std::make_unique<sf::SqlitePreferenceStore>(path);
     sf::GameServices services(engine, *prefs, false);
     setDeveloperMode(engine, o);
+    std::unique_ptr<sf::PlayRecorder> recorder;
+    if (!startRecording(engine, o, prefs->values(), true, recorder)) return 2;
     bool ok = o.sceneFile.empty() ? engine.loadScene(o.scene) : engine.loadSceneFile(o.sceneFile);
     if (!ok) return 1;
     engine.activatePendingScene();
@@ -182,6 +224,8 @@ int main(int argc, char** argv) {
 #if HAVE_SF_CLIENT
     sf::registerClientComponents();
 #endif
+    if (!options->replay.empty())
+        return sf::replayRecording(options->replay, options->contentDir, std::cout, std::cerr);
     if (!options->scenario.empty()) return runScenarioFile(*options);
     if (options->bot) return runBotMode(*options);
     if (!options->headless) {

@@ -23,6 +23,8 @@ const char* const usageText =
     "  --seed N              random seed (default 1)\n"
     "  --scenario FILE       run a scenario script and print its results as JSON lines\n"
     "  --quiet               scenario: print only probes, log lines, failures and keys\n"
+    "  --record FILE         write the seed, frame times and every input of this run (window or headless)\n"
+    "  --replay FILE         play a recording back headless, printing a state hash per second\n"
     "  --prefs PATH          preference store file (also $SABLEFRONT_PREFS)\n"
     "  --content DIR         content folder (also $SF_CONTENT_DIR)\n"
     "  --dev                 developer buttons: free coins and progress resets\n"
@@ -70,7 +72,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         const bool takesValue = a == "--scene" || a == "--scene-file" || a == "--frames" || a == "--dt" ||
                                 a == "--seed" || a == "--scenario" || a == "--width" || a == "--height" ||
                                 a == "--screenshot" || a == "--screenshot-frame" || a == "--content" ||
-                                a == "--prefs" || a == "--chapter" || a == "--level" || a == "--bot-time-limit";
+                                a == "--prefs" || a == "--chapter" || a == "--level" || a == "--bot-time-limit" ||
+                                a == "--record" || a == "--replay";
         std::string v;
         if (takesValue) {
             if (i + 1 >= args.size()) return fail(a + " needs a value");
@@ -102,6 +105,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         else if (a == "--dt") ok = seconds(v, o.dt);
         else if (a == "--scene-file") o.sceneFile = v;
         else if (a == "--scenario") o.scenario = v;
+        else if (a == "--record") o.record = v;
+        else if (a == "--replay") o.replay = v;
         else if (a == "--screenshot") o.screenshot = v;
         else if (a == "--content") o.contentDir = v;
         else if (a == "--prefs") {

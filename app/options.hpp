@@ -19,6 +19,7 @@ struct Options {
     long long screenshotFrame = -1;
     int scene = 0;
     std::string sceneFile, scenario, contentDir;
+    std::string record, replay;  // play recording written, or replayed headless
     long long frames = -1;
     float dt = 1.0f / 60.0f;
     uint64_t seed = 1;

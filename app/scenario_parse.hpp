@@ -26,7 +26,7 @@ struct Scenario {
     std::string file;
     std::optional<std::uint64_t> seed;
     float dt = 1.0f / 60.0f;
-    std::vector<std::pair<std::string, std::int32_t>> prefs;  // in file order
+    std::vector<std::pair<std::string, std::int32_t>> prefs;  // in key order
     std::vector<std::pair<int, std::string>> scenes;          // build index -> scene file, for this run
     std::optional<int> scene;                                 // build index to start with
     std::string sceneFile;                                    // or a scene file

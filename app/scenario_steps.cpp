@@ -69,7 +69,8 @@ void ScenarioRunner::damage(const json& d) {
     // Any other damage receiver: its registered "ApplyDamage" operation, given the amount.
     if (!receiver)
         for (auto& c : target.components())
-            if (!c->destroyPending() && ComponentRegistry::global().of(*c).operation("ApplyDamage")) {
+            if (const ComponentType* type = ComponentRegistry::global().find(c->typeName());
+                type && !c->destroyPending() && type->operation("ApplyDamage")) {
                 receiver = c.get();
                 break;
             }

@@ -49,6 +49,7 @@ void Engine::removeModule(EngineModule* module) {
 // ---------------------------------------------------------------- the frame
 
 void Engine::frame(float unscaledDeltaTime) {
+    for (auto* m : modules_) m->frameStart(*this);
     advanceClocks(unscaledDeltaTime);
     stepAsyncLoad();
     runPhysicsSteps();

@@ -1,7 +1,7 @@
 #pragma once
 // The engine: clocks, input, the running scene, and the frame.
 //
-// One frame, in this order (Engine::frame):
+// One frame, in this order (Engine::frame), after the modules' frameStart:
 //   1. clocks advance (a long frame is cut to Time::maximumDeltaTime)
 //   2. scene loading work of an asynchronous load
 //   3. physics steps of 0.02 s, as many as scaled time needs (none at time scale 0);
@@ -38,6 +38,7 @@ class Engine;
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
+    virtual void frameStart(Engine&) {}     // before the clocks advance
     virtual void physicsStep(Engine&) {}     // after every fixedUpdate pass
     virtual void animate(Engine&) {}         // after updates and sequences
     virtual void render(Engine&) {}          // after the GUI pass
@@ -133,6 +134,7 @@ public:
     // The audio clock in seconds; runs with real time whatever the time scale.
     double audioTime() const { return audioClock_ ? audioClock_() : time_.unscaledTime; }
     void setAudioClock(std::function<double()> clock) { audioClock_ = std::move(clock); }
+    const std::function<double()>& audioClock() const { return audioClock_; }
     float listenerVolume = 1;  // master sound volume, 0 to 1
 
     // --- the frame
@@ -143,6 +145,13 @@ public:
     // The window feeds clicks; headless runs click through clickGuiAt().
     bool guiButton(float x, float y, float w, float h, std::string_view label);
     void clickGuiAt(float x, float y) { guiClick_ = {x, y, true}; }
+    // The click the next frame's GUI pass will see, if any.
+    bool guiClickPending(float* x, float* y) const {
+        if (!guiClick_.pending) return false;
+        *x = guiClick_.x;
+        *y = guiClick_.y;
+        return true;
+    }
     float screenWidth = 1280, screenHeight = 720;
     struct GuiButtonDraw { float x, y, w, h; std::string label; };
     const std::vector<GuiButtonDraw>& guiButtons() const { return guiDraws_; }

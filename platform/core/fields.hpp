@@ -377,6 +377,7 @@ public:
     }
     const ComponentType* find(std::string_view name) const;
     const ComponentType& of(const Component& c) const; // the type of a registered component
+    const std::vector<std::unique_ptr<ComponentType>>& types() const { return types_; }
 
 private:
     std::vector<std::unique_ptr<ComponentType>> types_;

@@ -6,6 +6,7 @@ void Input::setButton(std::string_view name, bool held) {
     auto it = buttons_.find(name);
     if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Button{}).first;
     Button& b = it->second;
+    if (observer_ && held != b.raw) observer_(name, false, held ? 1.0f : 0.0f);
     if (held && !b.raw) b.downLatched = true;
     if (!held && b.raw) b.upLatched = true;
     b.raw = held;
@@ -13,6 +14,7 @@ void Input::setButton(std::string_view name, bool held) {
 
 void Input::setAxis(std::string_view name, float value) {
     auto it = rawAxes_.find(name);
+    if (observer_ && (it == rawAxes_.end() || it->second != value)) observer_(name, true, value);
     if (it == rawAxes_.end()) rawAxes_.emplace(std::string(name), value);
     else it->second = value;
 }

@@ -3,6 +3,7 @@
 // Devices (keyboard, mouse, gamepad, touch controls) and scripts feed raw state at any
 // time; the frame loop calls sample() once, and game code reads the sampled view,
 // which stays the same for the whole frame.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,9 @@ public:
     // Raw feed. A press and release between two samples still shows as one press.
     void setButton(std::string_view name, bool held);
     void setAxis(std::string_view name, float value);
+    // Told of every raw button change (value 1 or 0) and axis write, e.g. to record play.
+    using Observer = std::function<void(std::string_view name, bool axis, float value)>;
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
 
     // Frame loop only: turns the raw feed into this frame's view.
     void sample();
@@ -40,6 +44,7 @@ private:
     };
     std::unordered_map<std::string, Button, Hash, std::equal_to<>> buttons_;
     std::unordered_map<std::string, float, Hash, std::equal_to<>> rawAxes_, axes_;
+    Observer observer_;
 };
 
 // Button and axis names shared by devices, scripts and the kit.

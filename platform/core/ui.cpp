@@ -65,8 +65,18 @@ json Codec<ButtonCall>::write(const ButtonCall& v) {
     return j;
 }
 
+namespace {
+std::function<void(Button&)>& clickObserver() {
+    static std::function<void(Button&)> observer;
+    return observer;
+}
+} // namespace
+
+void Button::setClickObserver(std::function<void(Button&)> observer) { clickObserver() = std::move(observer); }
+
 bool Button::click() {
     if (!interactable || !isActiveAndEnabled()) return false;
+    if (clickObserver()) clickObserver()(*this);
     for (const ButtonCall& call : std::vector<ButtonCall>(onClick)) {
         if (!call.target) continue;
         for (auto& c : call.target->components())

@@ -92,6 +92,8 @@ public:
     // A click: calls the bound operations when the button is interactable, enabled and
     // shown. Returns whether it did.
     bool click();
+    // Told of every click that calls the bound operations (e.g. to record play).
+    static void setClickObserver(std::function<void(Button&)> observer);
     Animator* animator() const;
     // The image on the same object (its graphic), or nullptr.
     Image* graphic() const;

@@ -72,6 +72,8 @@ public:
     const std::filesystem::path& file() const { return file_; }
     // False when no database could be opened and values last for this run only.
     bool persistent() const { return opened_; }
+    // Every key and value held (in memory, as read and written this run).
+    const PreferenceMap& values() const { return values_; }
     // Values whose write failed and is still owed.
     std::size_t pendingWrites() const { return pending_.size(); }
     // Statements sent to SQLite since the store opened (writes and deletes).
