@@ -6,6 +6,7 @@
 #include "platform/core/fields.hpp"
 #include "platform/core/ui.hpp"
 #if HAVE_SF_KIT
+#include "platform/kit/damage.hpp"
 #include "platform/kit/look_controller.hpp"
 #include "platform/kit/player_character.hpp"
 #endif
@@ -65,17 +66,33 @@ void ScenarioRunner::damage(const json& d) {
         player->ApplyDamage(amount, attacker, d.value("melee", false));
         return;
     }
-#endif
-    // Any other damage receiver: its registered "ApplyDamage" operation, given the amount.
+    // Any other damage receiver (an enemy, a crate, a barrel, a mine), as a shot or a blast
+    // would reach it: the amount from the attacker's side.
+    DamageReceiver* hitReceiver = receiver ? dynamic_cast<DamageReceiver*>(receiver) : nullptr;
     if (!receiver)
         for (auto& c : target.components())
-            if (const ComponentType* type = ComponentRegistry::global().find(c->typeName());
-                type && !c->destroyPending() && type->operation("ApplyDamage")) {
+            if (auto* r = dynamic_cast<DamageReceiver*>(c.get()); r && !c->destroyPending()) {
                 receiver = c.get();
+                hitReceiver = r;
                 break;
             }
-    if (!receiver) throw ScenarioError("object '" + target.path() + "' has no damage receiver");
-    callOperation(*receiver, "ApplyDamage", amount);
+    if (!hitReceiver) throw ScenarioError("object '" + target.path() + "' has no damage receiver");
+    DamageHit hit;
+    hit.amount = amount;
+    hit.attacker = attacker;
+    hit.fromPlayer = attacker && attacker->getComponent<PlayerCharacter>() != nullptr;
+    hit.melee = d.value("melee", false);
+    if (attacker) {
+        hit.attackerPosition = attacker->position();
+        hit.direction = hitReceiver->damageCentre() - hit.attackerPosition;
+    }
+    hitReceiver->takeDamage(hit);
+#else
+    (void)receiver;
+    (void)amount;
+    (void)attacker;
+    throw ScenarioError("object '" + target.path() + "' has no damage receiver");
+#endif
 }
 
 void ScenarioRunner::lookAt(const std::string& path) {

@@ -11,8 +11,6 @@
 #include "app/scenario.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
-#include "platform/core/scene_builder.hpp"
-#include "platform/prefs/memory_preference_store.hpp"
 
 namespace {
 
@@ -49,20 +47,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     sf::ScopedLogCapture quiet;
-    nlohmann::json script;
-    try {
-        script = sf::parseJsonText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json");
-    } catch (const sf::SceneError&) {
-        return 0;
-    }
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // The parser sees every input: it must refuse bad scripts with a message, never crash.
+    auto parsed = sf::parseScenario("fuzz.json", text);
+    if (!parsed.scenario) return 0;
+    nlohmann::json script = nlohmann::json::parse(text, nullptr, false);
     double frames = 0;
-    if (tooLong(script, frames)) return -1; // not added to the corpus
+    if (script.is_discarded() || tooLong(script, frames)) return -1; // not added to the corpus
     sf::EngineOptions options;
     options.headless = true;
+    if (parsed.scenario->seed) options.seed = *parsed.scenario->seed;
     sf::Engine engine(options);
-    sf::MemoryPreferenceStore prefs;
+    sf::RecordingPreferenceStore prefs(engine.time());
     sf::GameServices services(engine, prefs, true);
     std::ostringstream out;
-    sf::runScenario(engine, prefs, script, "fuzz.json", out, true);
+    sf::runScenario(engine, prefs, *parsed.scenario, out, true);
     return 0;
 }

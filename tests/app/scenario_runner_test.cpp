@@ -17,6 +17,7 @@
 #include "platform/core/audio_models.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/render_models.hpp"
+#include "platform/kit/damage.hpp"
 #include "platform/minimap/minimap_registry.hpp"
 #include "platform/services/app_services.hpp"
 #include "store/store.hpp"
@@ -27,14 +28,20 @@ namespace {
 
 const std::string kFixtures = std::string(SF_SOURCE_DIR) + "/tests/app/fixtures/";
 
-// A damage receiver of the kind the enemies bring: an "ApplyDamage" operation with the amount.
-class DamageTarget : public Component {
+// A damage receiver of the kind enemies and props are: it adds up what reaches it and
+// keeps the last attacker's side.
+class DamageTarget : public Component, public DamageReceiver {
     SF_COMPONENT(DamageTarget)
 public:
     float taken = 0;
-    void ApplyDamage(float amount) { taken += amount; }
+    bool lastFromPlayer = false;
+    void takeDamage(const DamageHit& hit) override {
+        taken += hit.amount;
+        lastFromPlayer = hit.fromPlayer;
+    }
+    Vec3 damageCentre() const override { return gameObject().position(); }
     static void describe(TypeBuilder<DamageTarget>& t) {
-        t.hidden("taken", &DamageTarget::taken).op("ApplyDamage", &DamageTarget::ApplyDamage);
+        t.hidden("taken", &DamageTarget::taken).hidden("lastFromPlayer", &DamageTarget::lastFromPlayer);
     }
 };
 
@@ -288,8 +295,10 @@ TEST_F(ScenarioRun, StepsChangeTheGame) {
         {"damage": {"object": "Player", "amount": 25, "attacker": "Target", "melee": false}},
         {"expect": {"object": "Player", "component": "PlayerCharacter", "field": "hitPoints", "equals": 75}},
         {"damage": {"object": "Target", "amount": 12.5}},
-        {"damage": {"object": "Target", "component": "DamageTarget", "amount": 1}},
-        {"expect": {"object": "Target", "component": "DamageTarget", "field": "taken", "equals": 13.5}}])");
+        {"expect": {"object": "Target", "component": "DamageTarget", "field": "lastFromPlayer", "equals": false}},
+        {"damage": {"object": "Target", "component": "DamageTarget", "amount": 1, "attacker": "Player"}},
+        {"expect": {"object": "Target", "component": "DamageTarget", "field": "taken", "equals": 13.5}},
+        {"expect": {"object": "Target", "component": "DamageTarget", "field": "lastFromPlayer", "equals": true}}])");
     EXPECT_FALSE(result.error) << result.message;
     EXPECT_EQ(result.failedExpectations, 0) << out_.str();
 }
