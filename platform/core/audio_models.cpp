@@ -63,4 +63,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
         .field("velocityUpdate", &AudioSource::velocityUpdate);
 }
 
+void AudioListener::awake() { engine().roster<AudioListener>().add(*this, slot_); }
+void AudioListener::onDestroy() { engine().roster<AudioListener>().remove(slot_); }
+
 } // namespace sf

@@ -7,6 +7,7 @@
 
 #include "platform/core/asset.hpp"
 #include "platform/core/fields.hpp"
+#include "platform/core/roster.hpp"
 
 namespace sf {
 
@@ -64,11 +65,17 @@ private:
     double startedAt_ = 0;
 };
 
-// Marks the object that hears (normally on the player's camera).
+// Marks the object that hears (normally on the player's camera). Listeners join the
+// engine's roster when they awake; the first one on an active object hears.
 class AudioListener : public Component {
     SF_COMPONENT(AudioListener)
 public:
+    void awake() override;
+    void onDestroy() override;
     static void describe(TypeBuilder<AudioListener>&) {}
+
+private:
+    RosterSlot slot_;
 };
 
 } // namespace sf

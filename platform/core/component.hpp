@@ -12,8 +12,11 @@
 //   onGUI()        in the immediate-mode GUI pass
 //   onDisable()    when disabled or its object hidden, and before destruction
 //   onDestroy()    when the object or component is destroyed (at the end of the frame)
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/sequence.hpp"
 
@@ -25,6 +28,16 @@ class GameObject;
 class Input;
 class Random;
 struct Time;
+
+// The per-frame callbacks a component type may override. The engine keeps one list per
+// callback and calls only the components whose type overrides it.
+enum FrameCallback : std::uint8_t {
+    kCallsUpdate = 1,
+    kCallsLateUpdate = 2,
+    kCallsFixedUpdate = 4,
+    kCallsOnGUI = 8,
+    kCallsEveryFrameCallback = 15,
+};
 
 class Component {
 public:
@@ -46,6 +59,10 @@ public:
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
     bool destroyPending() const { return destroyPending_; }
+
+    // The FrameCallback bits of the callbacks this component's type overrides (SF_COMPONENT
+    // works them out; a type without it is called for every one).
+    virtual std::uint8_t frameCallbacks() const { return kCallsEveryFrameCallback; }
 
     // --- lifecycle hooks
     virtual void awake() {}
@@ -88,15 +105,30 @@ private:
     bool enableCalled_ = false; // onEnable delivered, onDisable still owed
     bool started_ = false;
     bool destroyPending_ = false;
+    bool gone_ = false;         // destroyed this frame; leaves the engine's lists next
+    std::uint8_t callbacks_ = 0; // frameCallbacks(), read once when it joins the engine
+    int liveSequences_ = 0;     // its running timed sequences
     uint64_t order_ = 0;        // creation order, for a stable call order
 };
 
 } // namespace sf
 
-// Declares a component's type name. Put it first in the class body.
-#define SF_COMPONENT(Class)                                               \
-public:                                                                   \
-    static constexpr std::string_view staticTypeName() { return #Class; } \
-    std::string_view typeName() const override { return #Class; }        \
-                                                                          \
+// Declares a component's type name and finds which frame callbacks it overrides (a
+// member pointer to a callback it only inherits still names Component). A subclass that
+// does not declare SF_COMPONENT itself is called for every frame callback. Put it first
+// in the class body.
+#define SF_COMPONENT(Class)                                                                  \
+public:                                                                                      \
+    static constexpr std::string_view staticTypeName() { return #Class; }                    \
+    std::string_view typeName() const override { return #Class; }                           \
+    std::uint8_t frameCallbacks() const override {                                           \
+        using Hook = void (::sf::Component::*)();                                            \
+        if (typeid(*this) != typeid(Class)) return ::sf::kCallsEveryFrameCallback;           \
+        return static_cast<std::uint8_t>(                                                    \
+            (std::is_same_v<decltype(&Class::update), Hook> ? 0 : ::sf::kCallsUpdate) |       \
+            (std::is_same_v<decltype(&Class::lateUpdate), Hook> ? 0 : ::sf::kCallsLateUpdate) | \
+            (std::is_same_v<decltype(&Class::fixedUpdate), Hook> ? 0 : ::sf::kCallsFixedUpdate) | \
+            (std::is_same_v<decltype(&Class::onGUI), Hook> ? 0 : ::sf::kCallsOnGUI));         \
+    }                                                                                        \
+                                                                                             \
 private:

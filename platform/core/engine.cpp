@@ -55,14 +55,14 @@ void Engine::frame(float unscaledDeltaTime) {
     runPhysicsSteps();
     input_.sample();
     runStarts();
-    forEachRunning([](Component& c) { c.update(); });
+    forEachRunning(updaters_, [](Component& c) { c.update(); });
     resumeSequences();
     for (auto* m : modules_) m->animate(*this);
-    forEachRunning([](Component& c) { c.lateUpdate(); });
+    forEachRunning(lateUpdaters_, [](Component& c) { c.lateUpdate(); });
     guiDraws_.clear();
     guiClickThisFrame_ = guiClick_;
     guiClick_.pending = false;
-    forEachRunning([](Component& c) { c.onGUI(); });
+    forEachRunning(guiCallers_, [](Component& c) { c.onGUI(); });
     for (auto* m : modules_) m->render(*this);
     endOfFrame();
     for (auto* m : modules_) m->frameEnd(*this);
@@ -97,7 +97,7 @@ void Engine::runPhysicsSteps() {
         time_.time = time_.fixedTime;
         time_.deltaTime = time_.fixedDeltaTime;
         runStarts();
-        forEachRunning([](Component& c) { c.fixedUpdate(); });
+        forEachRunning(fixedUpdaters_, [](Component& c) { c.fixedUpdate(); });
         for (auto* m : modules_) m->physicsStep(*this);
         time_.inFixedStep = false;
     }
@@ -105,11 +105,25 @@ void Engine::runPhysicsSteps() {
     time_.deltaTime = frameDelta;
 }
 
-template <class F> void Engine::forEachRunning(F&& call) {
-    // Iterate over a copy: calls may add, enable or destroy components.
-    snapshot_.assign(components_.begin(), components_.end());
-    for (Component* c : snapshot_)
+template <class F> void Engine::forEachRunning(const std::vector<Component*>& list, F&& call) {
+    // Calls may add, enable or destroy components. Lists only shrink at the end of the
+    // frame, and components added during the pass (at the back) have not started, so the
+    // pass walks the entries it began with by index.
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
         if (c->started_ && c->enabled_ && !c->destroyPending_ && c->object_->activeInHierarchy_) call(*c);
+    }
+}
+
+void Engine::enlist(Component& c) {
+    c.order_ = nextOrder_++;
+    c.callbacks_ = c.frameCallbacks();
+    components_.push_back(&c);
+    if (c.callbacks_ & kCallsUpdate) updaters_.push_back(&c);
+    if (c.callbacks_ & kCallsLateUpdate) lateUpdaters_.push_back(&c);
+    if (c.callbacks_ & kCallsFixedUpdate) fixedUpdaters_.push_back(&c);
+    if (c.callbacks_ & kCallsOnGUI) guiCallers_.push_back(&c);
 }
 
 void Engine::runStarts() {
@@ -137,8 +151,7 @@ void Engine::runStarts() {
 void Engine::componentAdded(Component& c) {
     GameObject& o = *c.object_;
     if (!o.live_) return;
-    c.order_ = nextOrder_++;
-    components_.push_back(&c);
+    enlist(c);
     if (o.activeInHierarchy_) {
         if (!c.awoken_) {
             c.awoken_ = true;
@@ -211,6 +224,7 @@ void Engine::startSequence(Component& owner, std::string_view name, Sequence seq
     entry->owner = &owner;
     entry->name = std::string(name);
     entry->lastRunFrame = time_.frameCount;
+    ++owner.liveSequences_;
     SequenceEntry& e = *entry;
     sequences_.push_back(std::move(entry));
     runSequence(e); // runs at once, up to its first wait
@@ -225,6 +239,7 @@ void Engine::runSequence(SequenceEntry& e) {
 }
 
 void Engine::killSequence(SequenceEntry& e) {
+    if (!e.dead) --e.owner->liveSequences_;
     e.dead = true;
     if (e.running || !e.handle) return; // it is destroyed when it next suspends
     e.handle.destroy();
@@ -232,11 +247,13 @@ void Engine::killSequence(SequenceEntry& e) {
 }
 
 void Engine::stopSequences(Component& owner, std::string_view name, bool all) {
+    if (owner.liveSequences_ == 0) return;
     for (auto& e : sequences_)
         if (e->owner == &owner && !e->dead && (all || e->name == name)) killSequence(*e);
 }
 
 int Engine::sequenceCount(const Component& owner, std::string_view name) const {
+    if (owner.liveSequences_ == 0) return 0;
     int n = 0;
     for (auto& e : sequences_)
         if (e->owner == &owner && !e->dead && e->name == name) ++n;
@@ -292,17 +309,15 @@ void Engine::goLive(GameObject& root) {
     markLive(root, all);
     for (GameObject* o : all) {
         o->live_ = true;
-        for (auto& c : o->components_) {
-            c->order_ = nextOrder_++;
-            components_.push_back(c.get());
-        }
+        for (auto& c : o->components_) enlist(*c);
     }
 }
 
 void Engine::unloadScene() {
-    for (GameObject* r : std::vector<GameObject*>(scene_->roots())) destroy(r);
-    for (GameObject* o : std::vector<GameObject*>(destroyQueue_)) destroyNow(*o);
+    for (GameObject* r : scene_->roots()) destroy(r);
+    destroyQueuedNow();
     destroyQueue_.clear();
+    componentDestroyQueue_.clear();
     pendingScene_.reset();
     asyncLoad_.reset();
 }
@@ -383,14 +398,15 @@ GameObject* Engine::instantiatePrefab(std::string_view prefabName, Vec3 position
     return root;
 }
 
+void Engine::markDestroyPending(GameObject& o) {
+    o.destroyPending_ = true;
+    for (auto& c : o.components_) c->destroyPending_ = true;
+    for (GameObject* child : o.children_) markDestroyPending(*child);
+}
+
 void Engine::destroy(GameObject* object) {
     if (!object || object->destroyPending_) return;
-    std::vector<GameObject*> all;
-    markLive(*object, all);
-    for (GameObject* o : all) {
-        o->destroyPending_ = true;
-        for (auto& c : o->components_) c->destroyPending_ = true;
-    }
+    markDestroyPending(*object);
     destroyQueue_.push_back(object);
 }
 
@@ -400,72 +416,79 @@ void Engine::destroy(Component* component) {
     componentDestroyQueue_.push_back(component);
 }
 
-void Engine::destroyComponentNow(Component& c) {
-    if (c.enableCalled_) {
-        c.enableCalled_ = false;
-        c.onDisable();
+void Engine::destroyNow(std::vector<GameObject*>& roots, std::vector<Component*>& components) {
+    // One pass of callbacks for everything doomed, then one pass over each list the engine
+    // and the scene keep, so the cost follows what is destroyed rather than its square.
+    // An object under another doomed object goes with it; so does a component of one.
+    std::erase_if(roots, [](GameObject* o) { return o->parent_ && o->parent_->destroyPending_; });
+    std::erase_if(components, [](Component* c) { return c->object_->destroyPending_; });
+    for (Component* c : components) {
+        if (c->enableCalled_) {
+            c->enableCalled_ = false;
+            c->onDisable();
+        }
+        stopSequences(*c, {}, true);
+        if (c->awoken_) c->onDestroy();
+        c->gone_ = true;
     }
-    stopSequences(c, {}, true);
-    if (c.awoken_) c.onDestroy();
-    components_.erase(std::remove(components_.begin(), components_.end(), &c), components_.end());
-    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), &c), pendingStart_.end());
+    doomedTree_.clear();
+    for (GameObject* root : roots) {
+        // Callbacks for the whole subtree while every object still exists.
+        if (root->activeInHierarchy_) objectDeactivated(*root);
+        const std::size_t first = doomedTree_.size();
+        markLive(*root, doomedTree_);
+        for (std::size_t i = first; i < doomedTree_.size(); ++i)
+            for (auto& c : doomedTree_[i]->components_) {
+                stopSequences(*c, {}, true);
+                if (c->awoken_) c->onDestroy();
+            }
+    }
+    for (GameObject* o : doomedTree_) {
+        o->gone_ = true;
+        for (auto& c : o->components_) c->gone_ = true;
+    }
+
+    // Unlink: roots of the scene in one pass, children from each surviving parent once.
+    bool sceneRootsGo = false;
+    touched_.clear();
+    for (GameObject* root : roots) {
+        if (root->parent_) touched_.push_back(root->parent_);
+        else sceneRootsGo = true;
+    }
+    for (Component* c : components) touched_.push_back(c->object_);
+    std::sort(touched_.begin(), touched_.end());
+    touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
+    for (GameObject* o : touched_) std::erase_if(o->children_, [](GameObject* child) { return child->gone_; });
+    if (sceneRootsGo) std::erase_if(scene_->roots_, [](GameObject* o) { return o->gone_; });
+
+    const auto gone = [](Component* c) { return c->gone_; };
+    for (auto* list : {&components_, &updaters_, &lateUpdaters_, &fixedUpdaters_, &guiCallers_, &pendingStart_})
+        std::erase_if(*list, gone);
+    sweepSequences();
+
+    // Free: components destroyed on their own, then the objects (with their components).
+    for (GameObject* o : touched_)
+        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->gone_; });
+    if (!doomedTree_.empty())
+        std::erase_if(scene_->objects_, [](const std::unique_ptr<GameObject>& o) { return o->gone_; });
+    doomedTree_.clear();
+    touched_.clear();
 }
 
-void Engine::destroyNow(GameObject& root) {
-    // Callbacks first, for the whole subtree, while every object still exists.
-    if (root.activeInHierarchy_) objectDeactivated(root);
-    std::vector<GameObject*> all;
-    markLive(root, all);
-    for (GameObject* o : all)
-        for (auto& c : o->components_) {
-            stopSequences(*c, {}, true);
-            if (c->awoken_) c->onDestroy();
-        }
-    if (root.parent_) {
-        auto& sib = root.parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), &root), sib.end());
-    } else {
-        root.scene_->removeRoot(&root);
+void Engine::destroyQueuedNow() {
+    // Destruction callbacks may destroy more; that goes in the next round.
+    for (int round = 0; round < 8 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++round) {
+        doomedRoots_.clear();
+        doomedComponents_.clear();
+        doomedRoots_.swap(destroyQueue_); // all keep their capacity: no allocation per frame
+        doomedComponents_.swap(componentDestroyQueue_);
+        destroyNow(doomedRoots_, doomedComponents_);
     }
-    std::vector<const Component*> gone;
-    for (GameObject* o : all)
-        for (auto& c : o->components_) gone.push_back(c.get());
-    std::sort(gone.begin(), gone.end());
-    auto isGone = [&](Component* c) { return std::binary_search(gone.begin(), gone.end(), c); };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), isGone), components_.end());
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), isGone), pendingStart_.end());
-    sweepSequences();
-    std::vector<const GameObject*> goneObjects(all.begin(), all.end());
-    std::sort(goneObjects.begin(), goneObjects.end());
-    auto& objs = root.scene_->objects_;
-    objs.erase(std::remove_if(objs.begin(), objs.end(),
-                              [&](const std::unique_ptr<GameObject>& o) {
-                                  return std::binary_search(goneObjects.begin(), goneObjects.end(), o.get());
-                              }),
-               objs.end());
 }
 
 void Engine::endOfFrame() {
     // Destruction requested during this frame (and by destruction callbacks) happens now.
-    for (int round = 0; round < 8 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++round) {
-        std::vector<Component*> comps;
-        comps.swap(componentDestroyQueue_);
-        for (Component* c : comps) {
-            if (c->object_->destroyPending_) continue; // goes with its object
-            destroyComponentNow(*c);
-            auto& list = c->object_->components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
-        }
-        std::vector<GameObject*> objs;
-        objs.swap(destroyQueue_);
-        for (GameObject* o : objs) {
-            // Skip objects already gone with a destroyed ancestor.
-            bool underQueued = false;
-            for (GameObject* other : objs)
-                if (other != o && o->isChildOf(*other)) underQueued = true;
-            if (!underQueued) destroyNow(*o);
-        }
-    }
+    destroyQueuedNow();
     if (pendingScene_) switchScene();
 }
 
@@ -588,9 +611,10 @@ void Engine::switchScene() {
         asyncLoad_.reset();
     }
     // The old scene goes with all its callbacks.
-    for (GameObject* r : std::vector<GameObject*>(scene_->roots())) destroy(r);
-    for (GameObject* o : std::vector<GameObject*>(destroyQueue_)) destroyNow(*o);
+    for (GameObject* r : scene_->roots()) destroy(r);
+    destroyQueuedNow();
     destroyQueue_.clear();
+    componentDestroyQueue_.clear();
     scene_ = std::move(next);
     time_.levelLoadTime = time_.time;
     // Every object of the new scene is created before any of them awakes; then the

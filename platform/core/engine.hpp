@@ -26,6 +26,7 @@
 #include "platform/core/input.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/random.hpp"
+#include "platform/core/roster.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/sequence.hpp"
 #include "platform/core/time.hpp"
@@ -79,6 +80,12 @@ public:
     template <class T> T* service() const {
         auto it = services_.find(typeid(T));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    // The roster of components of kind T that have registered themselves (see roster.hpp).
+    template <class T> Roster<T>& roster() {
+        std::shared_ptr<void>& r = rosters_[typeid(T)];
+        if (!r) r = std::make_shared<Roster<T>>();
+        return *static_cast<Roster<T>*>(r.get());
     }
     void addModule(EngineModule* module) { modules_.push_back(module); }
     void removeModule(EngineModule* module);
@@ -139,6 +146,8 @@ public:
 
     // --- the frame
     void frame(float unscaledDeltaTime);
+    // A new pass for GameObject::worldVersion(): objects compare their transforms afresh.
+    std::uint64_t nextPoseEpoch() { return ++poseEpoch_; }
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }
     // Whether a GUI button drawn now at this screen rect was clicked (immediate-mode GUI).
@@ -172,15 +181,17 @@ private:
     void advanceClocks(float dt);
     void runPhysicsSteps();
     void runStarts();
-    template <class F> void forEachRunning(F&& call);
+    template <class F> void forEachRunning(const std::vector<Component*>& list, F&& call);
+    void enlist(Component& c);
     void resumeSequences();
     void runSequence(SequenceEntry& e);
     void killSequence(SequenceEntry& e);
     void sweepSequences();
     void endOfFrame();
-    void destroyNow(GameObject& o);
+    void destroyNow(std::vector<GameObject*>& roots, std::vector<Component*>& components);
+    void destroyQueuedNow();
+    static void markDestroyPending(GameObject& o);
     void goLive(GameObject& root); // makes a built subtree part of the running scene
-    void destroyComponentNow(Component& c);
     void switchScene();
     void stepAsyncLoad();
     void loadSceneIndex();
@@ -192,6 +203,7 @@ private:
     Random random_;
     AssetDatabase assets_;
     std::unordered_map<std::type_index, void*> services_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> rosters_;
     std::vector<EngineModule*> modules_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Scene> pendingScene_;
@@ -200,14 +212,18 @@ private:
     bool sceneIndexLoaded_ = false;
 
     std::vector<Component*> components_;     // every live component, in creation order
-    std::vector<Component*> snapshot_;       // reused per call pass
+    // The components whose type overrides each frame callback, in creation order.
+    std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_, guiCallers_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
     std::vector<std::unique_ptr<SequenceEntry>> sequences_;
     std::vector<SequenceEntry*> sequenceSnapshot_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
+    std::vector<GameObject*> doomedRoots_, doomedTree_, touched_; // reused by destruction
+    std::vector<Component*> doomedComponents_;
     uint64_t nextOrder_ = 1;
+    std::uint64_t poseEpoch_ = 0;
     std::function<double()> audioClock_;
     bool quit_ = false;
     struct GuiClick { float x = 0, y = 0; bool pending = false; } guiClick_, guiClickThisFrame_;

@@ -107,6 +107,23 @@ Vec3 GameObject::inverseTransformPoint(Vec3 world) const {
     return Vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1));
 }
 
+std::uint64_t GameObject::worldVersion(std::uint64_t epoch) const {
+    static std::uint64_t lastVersion = 0;
+    if (seen_.epoch == epoch) return seen_.version;
+    const std::uint64_t parentVersion = parent_ ? parent_->worldVersion(epoch) : 0;
+    if (seen_.version == 0 || localPosition != seen_.position || localRotation != seen_.rotation ||
+        localScale != seen_.scale || parent_ != seen_.parent || parentVersion != seen_.parentVersion) {
+        seen_.position = localPosition;
+        seen_.rotation = localRotation;
+        seen_.scale = localScale;
+        seen_.parent = parent_;
+        seen_.parentVersion = parentVersion;
+        seen_.version = ++lastVersion;
+    }
+    seen_.epoch = epoch;
+    return seen_.version;
+}
+
 void GameObject::rotate(Vec3 euler, Space space) {
     Quat q = quatFromEuler(euler);
     if (space == Space::Self) localRotation = glm::normalize(localRotation * q);

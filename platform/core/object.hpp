@@ -5,6 +5,7 @@
 // and a transform (local position, rotation and scale). Components attach to it by type
 // and receive the engine's calls at fixed moments (see Component). Objects are owned by
 // their scene; destroying one takes effect at the end of the frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,6 +78,12 @@ public:
     Vec3 inverseTransformDirection(Vec3 worldDirection) const {
         return glm::inverse(rotation()) * worldDirection;
     }
+    // A number that changes when this object's world pose or scale may have changed: its
+    // own local transform, its parent, or an ancestor's. The local values are compared
+    // with those seen last at most once per `epoch` (Engine::nextPoseEpoch()), so a pass
+    // over many objects of one hierarchy looks at each of them once.
+    std::uint64_t worldVersion(std::uint64_t epoch) const;
+
     // Turns by Euler angles in degrees about the object's own axes or the world's.
     void rotate(Vec3 eulerDegrees, Space space = Space::Self);
     // Turns by `degrees` about `axis` through `point` (world space), moving and turning.
@@ -112,6 +119,14 @@ private:
     bool activeInHierarchy_ = false; // becomes true when the scene activates it
     bool live_ = false;               // part of the running scene (activation has effect)
     bool destroyPending_ = false;
+    bool gone_ = false;               // destroyed this frame; freed once unlinked
+    struct SeenPose {                 // what worldVersion() compared last
+        Vec3 position{0}, scale{0};
+        Quat rotation{0, 0, 0, 0};
+        const GameObject* parent = nullptr;
+        std::uint64_t parentVersion = 0, version = 0, epoch = 0;
+    };
+    mutable SeenPose seen_;
 };
 
 } // namespace sf

@@ -11,6 +11,7 @@
 #include "platform/anim/scene/animation_clip_asset.hpp"
 #include "platform/anim/scene/scene_pose_sink.hpp"
 #include "platform/core/fields.hpp"
+#include "platform/core/roster.hpp"
 
 namespace sf {
 
@@ -61,7 +62,9 @@ public:
     static void describe(TypeBuilder<Animation>& t);
 
 private:
+    friend class SceneAnimation;
     void bind();
+    RosterSlot moduleSlot_;
 
     AnimationPlayer player_;
     ScenePoseSink sink_;

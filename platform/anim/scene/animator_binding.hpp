@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "platform/anim/animator_machine.hpp"
+#include "platform/core/animator.hpp"
 
 namespace sf {
 
 class Animation;
-class Animator;
 class AssetDatabase;
 
-class AnimatorBinding {
+// Kept on the Animator it runs (Animator::driver), so it goes with it.
+class AnimatorBinding final : public Animator::Driver {
 public:
     // Loads the Animator's controller asset; without one the binding does nothing.
     AnimatorBinding(Animator& animator, AssetDatabase& assets);
@@ -30,8 +31,6 @@ public:
     bool drives(const Animation& animation) const { return animation_ == &animation; }
     // The machine, or nullptr when the controller could not be loaded.
     AnimatorMachine* machine() { return machine_.get(); }
-
-    long long seenFrame = -1;  // the last frame the module found the Animator in the scene
 
 private:
     void restart();

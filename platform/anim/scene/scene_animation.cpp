@@ -32,56 +32,44 @@ SceneAnimation::~SceneAnimation() {
     if (engine_.service<SceneAnimation>() == this) engine_.provide<SceneAnimation>(nullptr);
 }
 
-void SceneAnimation::add(Animation& animation) {
-    if (std::find(animations_.begin(), animations_.end(), &animation) == animations_.end())
-        animations_.push_back(&animation);
-}
+void SceneAnimation::add(Animation& animation) { animations_.add(animation, animation.moduleSlot_); }
 
 void SceneAnimation::remove(Animation& animation) {
-    animations_.erase(std::remove(animations_.begin(), animations_.end(), &animation), animations_.end());
-    // The machine holds the player; the next look for animators binds afresh.
-    animators_.erase(std::remove_if(animators_.begin(), animators_.end(),
-                                    [&](const AnimatorBinding& b) { return b.drives(animation); }),
-                     animators_.end());
+    animations_.remove(animation.moduleSlot_);
+    // A machine holds the player of the Animation on its own object.
+    for (const auto& c : animation.gameObject().components())
+        if (auto* animator = dynamic_cast<Animator*>(c.get())) animator->driver.reset();
+}
+
+AnimatorBinding* SceneAnimation::bindingOf(Animator& animator) {
+    auto* binding = static_cast<AnimatorBinding*>(animator.driver.get());
+    if (animator.controller.empty()) {
+        animator.driver.reset();
+        return nullptr;
+    }
+    if (!binding || !binding->matches(animator)) {
+        animator.driver = std::make_unique<AnimatorBinding>(animator, engine_.assets());
+        binding = static_cast<AnimatorBinding*>(animator.driver.get());
+    }
+    return binding;
 }
 
 AnimatorMachine* SceneAnimation::machineOf(const Animator& animator) {
-    for (AnimatorBinding& b : animators_)
-        if (b.matches(animator)) return b.machine();
-    return nullptr;
-}
-
-// Animators are core components that cannot announce themselves, so the module looks
-// for them each frame. Bindings whose Animator was not found are dropped without
-// touching the (possibly destroyed) component.
-void SceneAnimation::findAnimators() {
-    const long long frame = engine_.time().frameCount;
-    for (Component* c : engine_.allComponents()) {
-        if (c->typeName() != Animator::staticTypeName() || c->destroyPending()) continue;
-        auto& animator = static_cast<Animator&>(*c);
-        if (animator.controller.empty()) continue;
-        auto it = std::find_if(animators_.begin(), animators_.end(),
-                               [&](const AnimatorBinding& b) { return b.matches(animator); });
-        if (it == animators_.end()) {
-            animators_.emplace_back(animator, engine_.assets());
-            it = animators_.end() - 1;
-        }
-        it->seenFrame = frame;
-    }
-    animators_.erase(std::remove_if(animators_.begin(), animators_.end(),
-                                    [&](const AnimatorBinding& b) { return b.seenFrame != frame; }),
-                     animators_.end());
+    auto* binding = static_cast<AnimatorBinding*>(animator.driver.get());
+    return binding && binding->matches(animator) ? binding->machine() : nullptr;
 }
 
 void SceneAnimation::animate(Engine& engine) {
     const float dt = engine.time().deltaTime;
-    findAnimators();
-    for (AnimatorBinding& b : animators_) b.update(dt);
-    for (Animation* a : animations_) {
-        if (!a->isActiveAndEnabled()) continue;
-        a->advance(dt);
-        a->evaluate();
-    }
+    engine.roster<Animator>().forEach([&](Animator& animator) {
+        if (animator.destroyPending()) return;
+        if (AnimatorBinding* b = bindingOf(animator)) b->update(dt);
+    });
+    animations_.forEach([&](Animation& a) {
+        if (!a.isActiveAndEnabled()) return;
+        a.advance(dt);
+        a.evaluate();
+    });
 }
 
 } // namespace sf

@@ -2,11 +2,13 @@
 // The animation module: after the frame updates and sequences it runs every Animator
 // that names a controller and then advances and evaluates every running Animation on
 // game time, so late updates see this frame's pose. It also makes the "anim/" clip and
-// "animators/" controller assets from content files.
+// "animators/" controller assets from content files. Both kinds register themselves
+// when they awake and leave when destroyed, so a frame costs what they do.
 #include <vector>
 
 #include "platform/anim/scene/animator_binding.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/roster.hpp"
 
 namespace sf {
 
@@ -27,18 +29,17 @@ public:
 
     // An awoken Animation joins the frame (Animation::awake calls this).
     void add(Animation& animation);
-    // A destroyed Animation leaves it, with any animator driving it.
+    // A destroyed Animation leaves it; an animator driving it binds afresh.
     void remove(Animation& animation);
     // The machine running `animator`, or nullptr (no controller, or not yet seen).
     AnimatorMachine* machineOf(const Animator& animator);
 
 private:
     struct ProviderLink;
-    void findAnimators();
+    AnimatorBinding* bindingOf(Animator& animator);
 
     Engine& engine_;
-    std::vector<Animation*> animations_;
-    std::vector<AnimatorBinding> animators_;
+    Roster<Animation> animations_;
     std::shared_ptr<ProviderLink> provider_;
 };
 

@@ -153,7 +153,10 @@ void SceneAudio::pushSettings(const AudioSource& source, SourceId id) {
 }
 
 void SceneAudio::pushListener() {
-    if (auto* listener = engine_.findObjectOfType<AudioListener>()) {
+    const auto hears = [](const AudioListener& l) {
+        return l.gameObject().activeInHierarchy() && !l.destroyPending();
+    };
+    if (auto* listener = engine_.roster<AudioListener>().find(hears)) {
         const GameObject& o = listener->gameObject();
         const Vec3 position = o.position();
         const Quat rotation = o.rotation();
