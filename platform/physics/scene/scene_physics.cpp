@@ -147,15 +147,15 @@ void ScenePhysics::addCollider(Collider& c) {
     }
     // The colliders of one body never push each other.
     if (rb)
-        for (ColliderId other : live_)
-            if (entries_.at(other.value).rigidbody == rb) world_.ignoreCollision(id, other);
+        for (const Live& other : live_)
+            if (other.entry->live && other.entry->rigidbody == rb) world_.ignoreCollision(id, other.id);
     for (auto& [a, b] : ignored_) {
         const Collider* partner = a == &c ? b : b == &c ? a : nullptr;
         if (auto pid = ids_.find(partner); partner && pid != ids_.end()) world_.ignoreCollision(id, pid->second);
     }
-    entries_.emplace(id.value, e);
+    Entry& added = entries_.emplace(id.value, e).first->second;
     ids_[&c] = id;
-    live_.push_back(id); // ids only grow, so live_ stays in creation order
+    live_.push_back({id, &added}); // ids only grow, so live_ stays in creation order
 }
 
 void ScenePhysics::removeCollider(Collider& c) {
@@ -166,8 +166,7 @@ void ScenePhysics::removeCollider(Collider& c) {
     Entry& e = entries_.at(id.value);
     if (e.kind == Kind::Body) bodies_.erase(e.rigidbody);
     world_.remove(id);
-    live_.erase(std::find(live_.begin(), live_.end(), id));
-    e.live = false;
+    e.live = false; // leaves live_ at the next step
     // The world reports this collider's Leaves at the start of the next step's events.
     e.purgeAfterStep = steps_ + 1;
     retired_.push_back(id);
@@ -176,15 +175,17 @@ void ScenePhysics::removeCollider(Collider& c) {
         deliverLeavesNow(id);
         entries_.at(id.value).doomed = true;
         forgetIgnoredPairs(&c);
+    } else {
+        ++owingLeaves_;
     }
 }
 
 void ScenePhysics::rebuildBodyColliders(Rigidbody& rb) {
     std::vector<Collider*> changed;
     GameObject& root = rb.gameObject();
-    for (ColliderId id : live_) {
-        const Entry& e = entries_.at(id.value);
-        if (e.kind == Kind::Character || (e.object != &root && !e.object->isChildOf(root))) continue;
+    for (const Live& l : live_) {
+        const Entry& e = *l.entry;
+        if (!e.live || e.kind == Kind::Character || (e.object != &root && !e.object->isChildOf(root))) continue;
         if (e.rigidbody != bodyOfCollider(*e.collider) || (e.kind == Kind::Follower && e.object == &root))
             changed.push_back(e.collider);
     }
@@ -196,6 +197,7 @@ void ScenePhysics::rebuildBodyColliders(Rigidbody& rb) {
 
 void ScenePhysics::forgetIgnoredPairs(const Collider* gone) {
     // Compared as addresses only: the collider may already be gone.
+    if (ignored_.empty()) return;
     std::erase_if(ignored_, [&](const auto& p) { return p.first == gone || p.second == gone; });
 }
 
@@ -205,11 +207,12 @@ void ScenePhysics::colliderDisabled(Collider& c) { removeCollider(c); }
 void ScenePhysics::colliderDestroyed(Collider& c) {
     // A collider that left the world earlier (disabled, hidden) still owes its Leaves and
     // its ignored pairs; settle both while it exists.
-    for (ColliderId id : retired_) {
-        Entry& e = entries_.at(id.value);
-        if (e.doomed || e.collider != &c) continue;
+    for (std::size_t i = 0; owingLeaves_ > 0 && i < retired_.size(); ++i) {
+        const ColliderId id = retired_[i];
+        if (Entry& e = entries_.at(id.value); e.doomed || e.collider != &c) continue;
         deliverLeavesNow(id);
         entries_.at(id.value).doomed = true;
+        --owingLeaves_;
     }
     forgetIgnoredPairs(&c);
 }
@@ -272,6 +275,7 @@ void ScenePhysics::render(Engine&) {
         if (c) deliverLeavesNow(retired_[i]);
         Entry& gone = entries_.at(retired_[i].value);
         gone.doomed = true;
+        --owingLeaves_;
         forgetIgnoredPairs(gone.collider);
     }
 }
@@ -291,16 +295,23 @@ void ScenePhysics::syncEntry(ColliderId id, Entry& e) {
 
 void ScenePhysics::syncBeforeStep() {
     rebuild_.clear();
-    for (ColliderId id : live_) {
-        Entry& e = entries_.at(id.value);
-        if (e.kind == Kind::Body) pushBodySettings(id, e, false);
+    // Only colliders whose object (or an ancestor) changed its transform since the last
+    // step have their world pose worked out and compared.
+    const std::uint64_t epoch = engine_.nextPoseEpoch();
+    for (const Live& l : live_) {
+        Entry& e = *l.entry;
+        if (!e.live) continue;
+        if (e.kind == Kind::Body) pushBodySettings(l.id, e, false);
         if (e.object->layer != e.layer) {
             e.layer = e.object->layer;
-            world_.setLayer(id, e.layer);
+            world_.setLayer(l.id, e.layer);
         }
+        const std::uint64_t version = e.object->worldVersion(epoch);
+        if (version == e.seenVersion) continue;
+        e.seenVersion = version;
         if (absScale(*e.object) != e.scale) rebuild_.push_back(e.collider);
         // A dynamic body moved by game code jumps there and keeps its velocity.
-        syncEntry(id, e);
+        syncEntry(l.id, e);
     }
     for (Collider* c : rebuild_) rebuildKeepingMotion(*c);
 }
@@ -325,10 +336,10 @@ void ScenePhysics::rebuildKeepingMotion(Collider& c) {
 }
 
 void ScenePhysics::writeBackAfterStep() {
-    for (ColliderId id : live_) {
-        Entry& e = entries_.at(id.value);
-        if (e.kind != Kind::Body || e.kinematic) continue;
-        const Pose p = world_.pose(id);
+    for (const Live& l : live_) {
+        Entry& e = *l.entry;
+        if (!e.live || e.kind != Kind::Body || e.kinematic) continue;
+        const Pose p = world_.pose(l.id);
         e.object->setPosition(p.position);
         e.object->setRotation(p.rotation);
         // Read back what the scene holds, so rounding in the hierarchy is not taken for a move.
@@ -377,10 +388,17 @@ void ScenePhysics::deliverLeavesNow(ColliderId gone) {
     for (const InsidePair& p : pairs) deliver(p.trigger, p.other, TriggerEventKind::Leave);
 }
 
+void ScenePhysics::dropDeadLive() {
+    std::erase_if(live_, [](const Live& l) { return !l.entry->live; });
+}
+
 void ScenePhysics::purgeRetired() {
     if (retired_.empty()) return;
+    dropDeadLive(); // before their entries go
     std::erase_if(retired_, [&](ColliderId id) {
-        if (entries_.at(id.value).purgeAfterStep > steps_) return false;
+        const Entry& e = entries_.at(id.value);
+        if (e.purgeAfterStep > steps_) return false;
+        if (!e.doomed) --owingLeaves_;
         entries_.erase(id.value);
         std::erase_if(inside_, [&](const InsidePair& p) { return p.trigger == id || p.other == id; });
         return true;

@@ -97,6 +97,11 @@ private:
         bool live = true;             // false once out of the world, until its Leaves are delivered
         bool doomed = false;          // destroyed: its Leaves were delivered at once
         std::uint64_t purgeAfterStep = 0;
+        std::uint64_t seenVersion = 0;  // the object's worldVersion when last synchronised
+    };
+    struct Live {                     // an entry in the world (entries_ nodes never move)
+        ColliderId id;
+        Entry* entry;
     };
     struct InsidePair {
         ColliderId trigger, other;
@@ -114,6 +119,7 @@ private:
     void deliver(ColliderId trigger, ColliderId other, TriggerEventKind kind);
     void deliverLeavesNow(ColliderId gone);
     void purgeRetired();
+    void dropDeadLive();
     void forgetIgnoredPairs(const Collider* gone);
     void readLayerMatrix();
     Collider* resolve(const Entry& e) const;
@@ -128,8 +134,11 @@ private:
     std::unordered_map<std::uint32_t, Entry> entries_;        // by ColliderId value
     std::unordered_map<const Collider*, ColliderId> ids_;     // enabled colliders only
     std::unordered_map<const Rigidbody*, ColliderId> bodies_; // the collider carrying each body
-    std::vector<ColliderId> live_;                            // in id order: creation order
+    // In id order (creation order); entries taken out stay, marked not live, until the
+    // next step drops them, so taking one out costs the same in any world.
+    std::vector<Live> live_;
     std::vector<ColliderId> retired_;
+    std::size_t owingLeaves_ = 0;  // retired entries whose Leaves are not yet delivered
     std::vector<InsidePair> inside_;
     std::vector<std::pair<const Collider*, const Collider*>> ignored_;
     std::vector<WorldHit> scratchHits_;

@@ -94,5 +94,55 @@ TEST_F(ScenePhysicsTest, AnObjectsNewLayerCountsFromTheNextStep) {
     EXPECT_EQ(hit.gameObject()->name, "Wall");
 }
 
+// A collider follows a change of its own transform or of any ancestor's from the next step,
+// and one whose hierarchy did not change stays where it was.
+struct MoveCase {
+    const char* name;
+    friend void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+    void (*move)(GameObject& root, GameObject& arm, GameObject& hand, GameObject& other);
+};
+
+class ColliderFollowsItsHierarchy : public ScenePhysicsTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(ColliderFollowsItsHierarchy, HitAtTheNewPlaceAndNotAtTheOld) {
+    GameObject* root = engine.createObject("Root");
+    root->localPosition = {0, 0, 10};
+    GameObject* arm = engine.createObject("Arm", root);
+    GameObject* hand = engine.createObject("Hand", arm);
+    hand->localPosition = {2, 0, 0};
+    hand->addComponent<BoxCollider>();
+    GameObject* other = engine.createObject("Other");
+    other->localPosition = {-20, 0, 0};
+    other->addComponent<BoxCollider>();
+    frames(2);
+    const Vec3 before = hand->position();
+    GetParam().move(*root, *arm, *hand, *other);
+    const Vec3 after = hand->position();
+    ASSERT_GT(glm::distance(before, after), 2.0f);
+    const auto hitFromAbove = [&](Vec3 at) -> std::string {
+        RaycastHit hit;
+        if (!physics::raycast(engine, at + Vec3(0, 5, 0), -kUp, 10, hit)) return "nothing";
+        return hit.gameObject()->name;
+    };
+    frames(1);
+    EXPECT_EQ(hitFromAbove(after), "Hand");
+    EXPECT_EQ(hitFromAbove(before), "nothing");
+    EXPECT_EQ(hitFromAbove(other->position()), "Other");
+    frames(3); // and it stays there
+    EXPECT_EQ(hitFromAbove(after), "Hand");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScenePhysics, ColliderFollowsItsHierarchy,
+    ::testing::Values(
+        MoveCase{"ItsOwnObjectMoves", [](GameObject&, GameObject&, GameObject& h, GameObject&) { h.localPosition.x = 6; }},
+        MoveCase{"TheRootMoves", [](GameObject& r, GameObject&, GameObject&, GameObject&) { r.localPosition.x = 5; }},
+        MoveCase{"TheMiddleTurns",
+                 [](GameObject&, GameObject& a, GameObject&, GameObject&) { a.setLocalEulerAngles({0, 90, 0}); }},
+        MoveCase{"TheRootGrows", [](GameObject& r, GameObject&, GameObject&, GameObject&) { r.localScale = Vec3(3); }},
+        MoveCase{"ItMovesToAnotherParent",
+                 [](GameObject&, GameObject&, GameObject& h, GameObject& o) { h.setParent(&o, false); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace sf::test
