@@ -326,11 +326,20 @@ void SqlitePreferenceStore::close() {
 int SqlitePreferenceStore::onWalCommit(void* self, sqlite3* db, const char* name, int frames) {
     auto* store = static_cast<SqlitePreferenceStore*>(self);
     const int limit = store->options_.checkpointFrames;
-    if (limit <= 0 || frames < limit)
+    if (limit <= 0)
         return SQLITE_OK;
-    if (store->checkpointer_)
+    if (!store->checkpointer_) {
+        // No thread of its own: the commit that fills the log folds it in.
+        if (frames >= limit && !store->options_.checkpointOnThread)
+            sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+    store->checkpointer_->noteCommit();
+    if (frames >= limit)
         store->checkpointer_->request();
-    else if (!store->options_.checkpointOnThread)
+    // Only writes that leave the background checkpointer no pause get here (hundreds in
+    // a row); the writer then folds the log in itself, so the log on disk stays bounded.
+    if (frames >= kLogLimitFrames)
         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
 }

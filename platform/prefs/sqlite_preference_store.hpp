@@ -78,7 +78,7 @@ public:
     std::size_t pendingWrites() const { return pending_.size(); }
     // Statements sent to SQLite since the store opened (writes and deletes).
     std::uint64_t diskWrites() const { return diskWrites_; }
-    // Checkpoints completed by the background checkpointer.
+    // Checkpoints of the background checkpointer that copied pages into the database.
     std::uint64_t backgroundCheckpoints() const;
 
 private:
@@ -93,6 +93,8 @@ private:
     void writeFailed(std::string_view key);
     void writePending();
     static int onWalCommit(void* self, sqlite3* db, const char* name, int frames);
+    // The log's length, in frames, at which a write folds it in by itself (about 3 MB).
+    static constexpr int kLogLimitFrames = 768;
 
     std::filesystem::path file_;
     SqliteStoreOptions options_;

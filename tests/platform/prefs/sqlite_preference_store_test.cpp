@@ -100,6 +100,16 @@ TEST_F(SqliteStoreTest, BackgroundCheckpointerFoldsTheLogIntoTheDatabase) {
         while (store.backgroundCheckpoints() == 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_GT(store.backgroundCheckpoints(), 0u);
+        // The database file on its own, without its log, comes to hold the last value.
+        std::optional<long long> alone;
+        while (alone != 199 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            fs::copy_file(file, dir / "alone.db", fs::copy_options::overwrite_existing);
+            fs::remove(dir / "alone.db-wal");
+            test::RawDb copy(dir / "alone.db");
+            alone = copy.value("cash");
+        }
+        EXPECT_EQ(alone, 199);
         store.setInt("cash", 1000);
     }
     test::RawDb raw(file);
@@ -158,6 +168,17 @@ TEST_F(SqliteStoreTest, AfterWriteSeesTheValueInTheFileAndOnlyWhenSomethingChang
         test::RawDb raw(copy);
         EXPECT_EQ(raw.value("cash"), step.cashInCopy) << step.what;
     }
+}
+
+TEST_F(SqliteStoreTest, LogOnDiskStaysShortThroughALongRunOfWrites) {
+    // 2,000 changed writes in a row leave the background checkpointer no pause; the log
+    // still stays under 4 MB (each write adds a 4 KB page to it).
+    SqlitePreferenceStore store(file);
+    for (int i = 0; i < 2000; ++i)
+        store.setInt("cash", i);
+    EXPECT_LT(fs::file_size(fs::path(file) += "-wal"), 4u << 20);
+    test::RawDb raw(file);
+    EXPECT_EQ(raw.value("cash"), 1999);
 }
 
 TEST_F(SqliteStoreTest, FullSyncOptionStoresTheSameValues) {
