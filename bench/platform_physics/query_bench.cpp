@@ -1,6 +1,9 @@
 // Query cost in a level-sized world (1,000 static boxes, 50 bodies): our closest-hit ray and
 // sphere cast next to Bullet's bare rayTest and convexSweepTest on the same world and the same
 // rays, so the wrapper's overhead reads straight off the pairs.
+// Goals: the game's own path (scene colliders, physics::raycast and sphereCast) at most 1.2
+// times Bullet's calls on the same world, taken in turn; our step of 50 awake crates and 20
+// triggers at most 1.2 times Bullet's own step of an identical world.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,7 +11,11 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/support/goals.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/physics_models.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/physics/scene/scene_physics.hpp"
 
 namespace {
 
@@ -164,6 +171,132 @@ void Step(benchmark::State& state) {
     }
 }
 
+
+// ---------------------------------------------------------------- goals
+
+// The same level as scene objects with colliders, queried the way the game queries:
+// physics::raycast and physics::sphereCast through the scene's physics module.
+struct SceneLevel {
+    sf::Engine engine;
+    sf::ScenePhysics physics{engine};
+    std::vector<Ray> rays = level().rays;
+
+    SceneLevel() {
+        Lcg rng;
+        sf::GameObject* floor = engine.createObject("Floor");
+        floor->localPosition = {0, -0.5f, 0};
+        floor->addComponent<sf::BoxCollider>()->size = {220, 1, 220};
+        for (int i = 0; i < 999; ++i) {
+            sf::GameObject* box = engine.createObject("Box");
+            const glm::vec3 half(rng.range(0.5f, 3), rng.range(0.5f, 4), rng.range(0.5f, 3));
+            box->localPosition = {rng.range(-100, 100), half.y, rng.range(-100, 100)};
+            box->localRotation = glm::angleAxis(rng.range(0, 6.28f), glm::vec3(0, 1, 0));
+            box->layer = i % 4;
+            box->addComponent<sf::BoxCollider>()->size = half * 2.0f;
+        }
+        for (int i = 0; i < 5; ++i) engine.frame(0.02f);
+    }
+};
+
+// Rays and sphere casts through the game's path next to Bullet's own calls on the same
+// world, in batches of 16 taken in turn.
+void QueriesAgainstBareBullet(benchmark::State& state) {
+    SceneLevel l;
+    btDiscreteDynamicsWorld& bullet = l.physics.world().bullet();
+    const auto n = static_cast<std::size_t>(state.max_iterations);
+    sf::bench::Samples gameRay(n), bareRay(n), gameSphere(n), bareSphere(n);
+    std::size_t next = 0, hits = 0;
+    const btSphereShape sphere(kRadius);
+    for (auto _ : state) {
+        const std::size_t first = next;
+        next += 16;
+        double start = sf::bench::cpuNow();
+        for (std::size_t k = first; k < next; ++k) {
+            const Ray& r = l.rays[k & 1023];
+            sf::RaycastHit hit;
+            hits += sf::physics::raycast(l.engine, r.origin, r.direction, kRange, hit);
+        }
+        gameRay.add(sf::bench::cpuNow() - start);
+        start = sf::bench::cpuNow();
+        for (std::size_t k = first; k < next; ++k) {
+            const Ray& r = l.rays[k & 1023];
+            const btVector3 from = bt(r.origin), to = bt(r.origin + r.direction * kRange);
+            btCollisionWorld::ClosestRayResultCallback callback(from, to);
+            bullet.rayTest(from, to, callback);
+            hits += callback.hasHit();
+        }
+        bareRay.add(sf::bench::cpuNow() - start);
+        start = sf::bench::cpuNow();
+        for (std::size_t k = first; k < next; ++k) {
+            const Ray& r = l.rays[k & 1023];
+            sf::RaycastHit hit;
+            hits += sf::physics::sphereCast(l.engine, r.origin, kRadius, r.direction, kRange, hit);
+        }
+        gameSphere.add(sf::bench::cpuNow() - start);
+        start = sf::bench::cpuNow();
+        for (std::size_t k = first; k < next; ++k) {
+            const Ray& r = l.rays[k & 1023];
+            const btTransform from(btQuaternion::getIdentity(), bt(r.origin));
+            const btTransform to(btQuaternion::getIdentity(), bt(r.origin + r.direction * kRange));
+            btCollisionWorld::ClosestConvexResultCallback callback(from.getOrigin(), to.getOrigin());
+            bullet.convexSweepTest(&sphere, from, to, callback);
+            hits += callback.hasHit();
+        }
+        bareSphere.add(sf::bench::cpuNow() - start);
+    }
+    benchmark::DoNotOptimize(hits);
+    const double ray = gameRay.median() / bareRay.median(), sphereCast = gameSphere.median() / bareSphere.median();
+    state.counters["ray_ratio"] = ray;
+    state.counters["sphere_ratio"] = sphereCast;
+    sf::bench::atMost("game raycast / bare Bullet rayTest", ray, 1.2, "x");
+    sf::bench::atMost("game sphere cast / bare Bullet convexSweepTest", sphereCast, 1.2, "x");
+}
+BENCHMARK(QueriesAgainstBareBullet)->Iterations(sf::bench::shortRun() ? 20 : 2000);
+
+// Our step (with trigger tracking and events) of 50 awake crates and 20 trigger volumes,
+// next to Bullet's own step of a second, identical world.
+void StepAgainstBareBullet(benchmark::State& state) {
+    PhysicsWorld ours, bare;
+    for (PhysicsWorld* w : {&ours, &bare}) {
+        Lcg rng;
+        Lcg zones{777u};
+        sf::ColliderDesc floor;
+        floor.shape = sf::BoxShape{{50, 0.5f, 50}};
+        floor.pose.position = {0, -0.5f, 0};
+        w->addCollider(floor);
+        for (int i = 0; i < 20; ++i) {
+            sf::ColliderDesc zone;
+            zone.shape = sf::BoxShape{{3, 2, 3}};
+            zone.pose.position = {zones.range(-40, 40), 2, zones.range(-40, 40)};
+            zone.trigger = true;
+            w->addCollider(zone);
+        }
+        for (int i = 0; i < 50; ++i) {
+            sf::ColliderDesc crate;
+            crate.shape = sf::BoxShape{{0.4f, 0.4f, 0.4f}};
+            crate.pose.position = {rng.range(-40, 40), rng.range(1, 10), rng.range(-40, 40)};
+            sf::BodyDesc body;
+            body.allowSleep = false;
+            w->addBody(crate, body);
+        }
+    }
+    const auto n = static_cast<std::size_t>(state.max_iterations);
+    sf::bench::Samples oursSeconds(n), bareSeconds(n);
+    for (auto _ : state) {
+        double start = sf::bench::cpuNow();
+        ours.step();
+        benchmark::DoNotOptimize(ours.triggerEvents().data());
+        oursSeconds.add(sf::bench::cpuNow() - start);
+        start = sf::bench::cpuNow();
+        bare.bullet().stepSimulation(0.02f, 0, 0.02f);
+        bareSeconds.add(sf::bench::cpuNow() - start);
+    }
+    const double ratio = oursSeconds.median() / bareSeconds.median();
+    state.counters["ratio"] = ratio;
+    sf::bench::atMost("step of 50 crates and 20 triggers / bare Bullet step", ratio, 1.2, "x");
+}
+BENCHMARK(StepAgainstBareBullet)->Iterations(sf::bench::shortRun() ? 50 : 3000);
+
 } // namespace
 
 BENCHMARK(Raycast_PhysicsWorld);
@@ -171,4 +304,4 @@ BENCHMARK(Raycast_BulletBare);
 BENCHMARK(SphereCast_PhysicsWorld);
 BENCHMARK(SphereCast_BulletBare);
 BENCHMARK(Step)->Arg(0)->Arg(20);
-BENCHMARK_MAIN();
+SF_BENCHMARK_MAIN_WITH_GOALS();

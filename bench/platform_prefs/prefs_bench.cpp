@@ -1,7 +1,12 @@
 // Cost of the preference store's operations, next to a bare SQLite upsert.
+// Goals: a changed write at most 1.5 times a bare upsert of the same row taken in turn
+// with it, none slower than 1 ms; an unchanged write at most a hundredth of an upsert;
+// after 100,000 writes the log on disk under 4 MB and closing under 20 ms.
 // Changed writes also report their slowest single call (max_us): a checkpoint run
 // inside a commit shows up there.
 #include "platform/prefs/sqlite_preference_store.hpp"
+
+#include "bench/support/goals.hpp"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -10,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -125,6 +131,119 @@ void BM_StoreOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreOpen)->Unit(benchmark::kMicrosecond);
 
+
+// ---------------------------------------------------------------- goals
+
+// A bare connection with the store's table and the same upsert, binding key and value.
+class BareUpsert {
+public:
+    explicit BareUpsert(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID",
+                     nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db_,
+                           "INSERT INTO prefs(key, value) VALUES(?1, ?2)"
+                           " ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                           -1, &upsert_, nullptr);
+    }
+    ~BareUpsert() {
+        sqlite3_finalize(upsert_);
+        sqlite3_close(db_);
+    }
+    BareUpsert(const BareUpsert&) = delete;
+    BareUpsert& operator=(const BareUpsert&) = delete;
+    bool write(std::int32_t value) {
+        sqlite3_bind_text(upsert_, 1, "cash", 4, SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 2, value);
+        const bool ok = sqlite3_step(upsert_) == SQLITE_DONE;
+        sqlite3_reset(upsert_);
+        return ok;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+};
+
+// A changed write of the store next to a bare upsert, one after the other in every
+// iteration; and the slowest single write of the store.
+void ChangedWriteAgainstBareUpsert(benchmark::State& state) {
+    ScratchDir dir;
+    sf::SqlitePreferenceStore store(dir.path / "prefs.db");
+    BareUpsert bare(dir.path / "bare.db");
+    double storeSeconds = 0, bareSeconds = 0, slowest = 0;
+    std::int32_t i = 0;
+    for (auto _ : state) {
+        ++i;
+        double start = sf::bench::now();
+        store.setInt("cash", i);
+        const double took = sf::bench::now() - start;
+        storeSeconds += took;
+        slowest = std::max(slowest, took);
+        start = sf::bench::now();
+        if (!bare.write(i)) {
+            state.SkipWithError("the bare upsert failed");
+            break;
+        }
+        bareSeconds += sf::bench::now() - start;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["store_us"] = storeSeconds / n * 1e6;
+    state.counters["bare_us"] = bareSeconds / n * 1e6;
+    state.counters["max_us"] = slowest * 1e6;
+    sf::bench::atMost("changed preference write / bare upsert", storeSeconds / bareSeconds, 1.5, "x");
+    sf::bench::atMost("slowest changed preference write", slowest * 1e3, 1.0, "ms");
+}
+BENCHMARK(ChangedWriteAgainstBareUpsert)->Iterations(sf::bench::shortRun() ? 500 : 30000);
+
+// Unchanged writes in batches, next to bare upserts.
+void UnchangedWriteAgainstBareUpsert(benchmark::State& state) {
+    ScratchDir dir;
+    sf::SqlitePreferenceStore store(dir.path / "prefs.db");
+    BareUpsert bare(dir.path / "bare.db");
+    store.setInt("Chapters", 1);
+    constexpr int kUnchanged = 1000, kBare = 10;
+    double storeSeconds = 0, bareSeconds = 0;
+    std::int32_t i = 0;
+    for (auto _ : state) {
+        double start = sf::bench::now();
+        for (int k = 0; k < kUnchanged; ++k) store.setInt("Chapters", 1);
+        storeSeconds += sf::bench::now() - start;
+        start = sf::bench::now();
+        for (int k = 0; k < kBare; ++k) bare.write(++i);
+        bareSeconds += sf::bench::now() - start;
+    }
+    const double ratio = (storeSeconds / kUnchanged) / (bareSeconds / kBare);
+    state.counters["ratio"] = ratio;
+    sf::bench::atMost("unchanged preference write / bare upsert", ratio, 0.01, "x");
+}
+BENCHMARK(UnchangedWriteAgainstBareUpsert)->Iterations(sf::bench::shortRun() ? 20 : 500);
+
+// Many changed writes: the log on disk afterwards, and how long closing the store takes.
+void LogAndCloseAfterManyWrites(benchmark::State& state) {
+    const int writes = sf::bench::shortRun() ? 2000 : 100000;
+    double logBytes = 0, closeSeconds = 0;
+    for (auto _ : state) {
+        ScratchDir dir;
+        auto store = std::make_unique<sf::SqlitePreferenceStore>(dir.path / "prefs.db");
+        for (int i = 1; i <= writes; ++i)
+            store->setInt("cash", i);
+        std::error_code ec;
+        logBytes = static_cast<double>(fs::file_size(dir.path / "prefs.db-wal", ec));
+        const double start = sf::bench::now();
+        store.reset();
+        closeSeconds = sf::bench::now() - start;
+    }
+    state.counters["writes"] = writes;
+    state.counters["log_MB"] = logBytes / 1e6;
+    state.counters["close_ms"] = closeSeconds * 1e3;
+    sf::bench::atMost("log on disk after " + std::to_string(writes) + " writes", logBytes / 1e6, 4, "MB");
+    sf::bench::atMost("closing after " + std::to_string(writes) + " writes", closeSeconds * 1e3, 20, "ms");
+}
+BENCHMARK(LogAndCloseAfterManyWrites)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+SF_BENCHMARK_MAIN_WITH_GOALS();

@@ -154,7 +154,12 @@ void BM_LevelFrame(benchmark::State& state) {
     if (const char* shot = std::getenv("SF_BENCH_SCREENSHOT")) c.renderer->saveScreenshot(shot);
 }
 // The argument is the number of point and spot lights.
-BENCHMARK(BM_LevelFrame)->Arg(20)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// A short run (SF_BENCH_SHORT) only shows that it renders.
+BENCHMARK(BM_LevelFrame)
+    ->Arg(20)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(std::getenv("SF_BENCH_SHORT") ? 0.05 : 2.0);
 
 // The CPU side alone: filling the frame description and building the UI and effect geometry.
 void BM_BuildFrameDescription(benchmark::State& state) {
