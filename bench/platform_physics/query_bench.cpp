@@ -205,7 +205,7 @@ void QueriesAgainstBareBullet(benchmark::State& state) {
     btDiscreteDynamicsWorld& bullet = l.physics.world().bullet();
     const auto n = static_cast<std::size_t>(state.max_iterations);
     sf::bench::Samples gameRay(n), bareRay(n), gameSphere(n), bareSphere(n);
-    std::size_t next = 0, hits = 0;
+    std::size_t next = 0, hits = 0, bareHits = 0;
     const btSphereShape sphere(kRadius);
     for (auto _ : state) {
         const std::size_t first = next;
@@ -222,8 +222,9 @@ void QueriesAgainstBareBullet(benchmark::State& state) {
             const Ray& r = l.rays[k & 1023];
             const btVector3 from = bt(r.origin), to = bt(r.origin + r.direction * kRange);
             btCollisionWorld::ClosestRayResultCallback callback(from, to);
+            callback.m_collisionFilterGroup = btBroadphaseProxy::AllFilter; // every layer, as the game's call
             bullet.rayTest(from, to, callback);
-            hits += callback.hasHit();
+            bareHits += callback.hasHit();
         }
         bareRay.add(sf::bench::cpuNow() - start);
         start = sf::bench::cpuNow();
@@ -239,12 +240,13 @@ void QueriesAgainstBareBullet(benchmark::State& state) {
             const btTransform from(btQuaternion::getIdentity(), bt(r.origin));
             const btTransform to(btQuaternion::getIdentity(), bt(r.origin + r.direction * kRange));
             btCollisionWorld::ClosestConvexResultCallback callback(from.getOrigin(), to.getOrigin());
+            callback.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
             bullet.convexSweepTest(&sphere, from, to, callback);
-            hits += callback.hasHit();
+            bareHits += callback.hasHit();
         }
         bareSphere.add(sf::bench::cpuNow() - start);
     }
-    benchmark::DoNotOptimize(hits);
+    if (hits != bareHits) state.SkipWithError("the game's queries and Bullet's hit different things");
     const double ray = gameRay.median() / bareRay.median(), sphereCast = gameSphere.median() / bareSphere.median();
     state.counters["ray_ratio"] = ray;
     state.counters["sphere_ratio"] = sphereCast;
