@@ -15,6 +15,7 @@
 #include <epoxy/gl.h>
 
 #include "app/game_modules.hpp"
+#include "bench/support/goals.hpp"
 #include "platform/client/environment.hpp"
 #include "platform/client/register.hpp"
 #include "platform/client/scene_renderer.hpp"
@@ -121,10 +122,12 @@ BENCHMARK(BM_MissionFrame)
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (results.empty()) return 0;  // filtered out or no GL context
-    bool ok = true;
+    double worstLitMs = 0;
+    unsigned mostDrawCalls = 0;
     std::printf("\nmission       flat ms  lit ms  lit draw calls\n");
     for (int c = 0; c < 3; ++c)
         for (int m = 0; m < 5; ++m) {
@@ -132,11 +135,11 @@ int main(int argc, char** argv) {
             if (lit == results.end()) continue;
             std::printf("chapter %d/%d  %7.2f  %6.2f  %u\n", c + 1, m + 1, flat != results.end() ? flat->second.ms : 0.0,
                         lit->second.ms, lit->second.drawCalls);
-            ok = ok && lit->second.ms <= frameGoalMs && lit->second.drawCalls <= drawCallGoal;
+            worstLitMs = std::max(worstLitMs, lit->second.ms);
+            mostDrawCalls = std::max(mostDrawCalls, lit->second.drawCalls);
         }
-    std::printf("goal: lit frame <= %.0f ms and <= %u draw calls in every mission; level load <= %.0f ms (worst %.1f ms)\n",
-                frameGoalMs, drawCallGoal, loadGoalMs, worstLoadMs);
-    ok = ok && worstLoadMs <= loadGoalMs;
-    std::printf("%s\n", ok ? "goal met" : "goal MISSED");
-    return ok ? 0 : 1;
+    sf::bench::atMost("lit frame, slowest mission", worstLitMs, frameGoalMs, "ms");
+    sf::bench::atMost("lit draw calls, most in a mission", mostDrawCalls, drawCallGoal, "");
+    sf::bench::atMost("level load, slowest mission", worstLoadMs, loadGoalMs, "ms");
+    return sf::bench::reportGoals();
 }

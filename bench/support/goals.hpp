@@ -80,12 +80,8 @@ private:
     std::vector<double> values_;
 };
 
-// Runs the benchmarks named on the command line, then prints the goals.
-inline int runWithGoals(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+// Prints one line per goal; kGoalMissed when one is missed, else 0.
+inline int reportGoals() {
     bool allMet = true;
     for (const Goal& g : goals()) {
         std::printf("goal %-48s %12.4g %-3s (at most %.4g) %s\n", g.name.c_str(), g.value, g.unit, g.limit,
@@ -94,6 +90,15 @@ inline int runWithGoals(int argc, char** argv) {
     }
     std::fflush(stdout);
     return allMet ? 0 : kGoalMissed;
+}
+
+// Runs the benchmarks named on the command line, then prints the goals.
+inline int runWithGoals(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return reportGoals();
 }
 
 } // namespace sf::bench
