@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ostream>
+#include <thread>
 
 #include "platform/client/level_pause.hpp"
 #include "platform/core/engine.hpp"
@@ -57,10 +58,18 @@ std::unique_ptr<DesktopClient> DesktopClient::open(Engine& engine, const ClientO
 DesktopClient::DesktopClient(Engine& engine, const ClientOptions& options, std::unique_ptr<Window> window)
     : engine_(engine), options_(options), window_(std::move(window)), router_(engine), navigator_(engine) {
     scene_ = std::make_unique<SceneRenderer>(renderer_);
-    devices_ = std::make_unique<DeviceInput>(engine.input(), InputSettings::load(options.settingsPath), options.settingsPath);
+    std::vector<std::string> damaged;
+    devices_ = std::make_unique<DeviceInput>(engine.input(), InputSettings::load(options.settingsPath, &damaged),
+                                             options.settingsPath);
+    if (!damaged.empty()) {
+        // The player hears of it once: the file is written again with the defaults in place.
+        devices_->setSettingsNotice(std::move(damaged));
+        if (!options.settingsPath.empty()) devices_->settings().save(options.settingsPath);
+    }
     engine_.addModule(scene_.get());
     // The settings screen and the player's look settings work the devices' settings.
     engine_.provide<DeviceInput>(devices_.get());
+    engine_.provide<PlaySettings>(devices_->playSettings());
     // Without a touch screen the controls wait for the first touch or uncaptured click.
     if (SDL_GetNumTouchDevices() == 0) devices_->touch().setVisible(false);
     resize();
@@ -71,6 +80,7 @@ DesktopClient::~DesktopClient() {
     SDL_SetEventFilter(nullptr, nullptr);
     engine_.removeModule(scene_.get());
     engine_.provide<DeviceInput>(nullptr);
+    engine_.provide<PlaySettings>(nullptr);
     window_->setPointerCaptured(false);
 }
 
@@ -189,16 +199,37 @@ bool DesktopClient::frame(float dt) {
     return open;
 }
 
+namespace {
+struct SteadyClock : FrameClock {
+    double now() override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    void sleepFor(double seconds) override { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+};
+} // namespace
+
 int DesktopClient::run(const std::function<bool()>& quit) {
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
+    SteadyClock steady;
+    FrameClock& clock = options_.clock != nullptr ? *options_.clock : steady;
+    double last = clock.now(), deadline = last;
     float dt = 1.0f / 60.0f;
     playing_ = inPlay();
     while (options_.frames < 0 || frameNumber_ < options_.frames) {
         if (!frame(dt)) break;
         if (engine_.quitRequested() || (quit && quit())) break;
-        const auto now = clock::now();
-        dt = std::chrono::duration<float>(now - last).count();
+        // The frame cap waits out the rest of the frame's share of a second, which saves
+        // the battery what the screen could not show anyway.
+        // Frames start on a grid of the cap's period, so the time spent around the sleep
+        // does not add up; a frame that ran late starts the grid again.
+        const int cap = devices_->settings().play.frameCap;
+        if (cap > 0) {
+            deadline += 1.0 / cap;
+            const double at = clock.now();
+            if (at < deadline) clock.sleepFor(deadline - at);
+            else deadline = at;
+        }
+        const double now = clock.now();
+        dt = static_cast<float>(now - last);
         last = now;
     }
     if (options_.statsOut != nullptr) options_.statsOut->flush();

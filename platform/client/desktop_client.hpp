@@ -27,6 +27,13 @@ namespace sf {
 
 class Engine;
 
+// The loop's clock, in seconds: the steady clock and a real sleep unless a test gives its own.
+struct FrameClock {
+    virtual ~FrameClock() = default;
+    virtual double now() = 0;
+    virtual void sleepFor(double seconds) = 0;
+};
+
 struct ClientOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;
@@ -37,6 +44,7 @@ struct ClientOptions {
     long long screenshotFrame = -1;      // -1: the last frame of --frames, else frame 60
     std::ostream* statsOut = nullptr;    // one JSON line per frame when set
     std::string settingsPath = InputSettings::defaultPath();
+    FrameClock* clock = nullptr;         // the loop's clock (frame cap and frame time); null: the steady clock
 };
 
 class DesktopClient {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/window/aim_response.hpp"
+
 namespace sf {
 namespace {
 
@@ -19,13 +21,7 @@ int actionIndex(std::string_view name) {
     return -100;
 }
 
-constexpr float stickDeadZone = 0.18f;
 constexpr float triggerThreshold = 0.5f;
-
-float deadZone(float v) {
-    if (std::abs(v) < stickDeadZone) return 0.0f;
-    return (v - std::copysign(stickDeadZone, v)) / (1.0f - stickDeadZone);
-}
 
 float axisValue(Sint16 raw) { return std::max(-1.0f, static_cast<float>(raw) / 32767.0f); }
 
@@ -37,10 +33,40 @@ DeviceInput::DeviceInput(Input& input, InputSettings settings, std::string setti
     rebuildKeyTable();
     keyTable_.reserve(64);
     pads_.reserve(4);
+    gyros_.reserve(2);
+    updateGyroSensors();
 }
 
 DeviceInput::~DeviceInput() {
     for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
+    for (SDL_Sensor* g : gyros_) SDL_SensorClose(g);
+}
+
+bool DeviceInput::gyroAvailable() const {
+    if (SDL_WasInit(SDL_INIT_SENSOR) != 0)
+        for (int i = 0; i < SDL_NumSensors(); ++i)
+            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_GYRO) return true;
+    for (SDL_GameController* p : pads_)
+        if (SDL_GameControllerHasSensor(p, SDL_SENSOR_GYRO)) return true;
+    return false;
+}
+
+void DeviceInput::updateGyroSensors() {
+    // Sensors cost battery: they run only while gyro aim is on.
+    const bool on = settings_.play.gyroAim;
+    for (SDL_GameController* p : pads_)
+        if (SDL_GameControllerHasSensor(p, SDL_SENSOR_GYRO))
+            SDL_GameControllerSetSensorEnabled(p, SDL_SENSOR_GYRO, on ? SDL_TRUE : SDL_FALSE);
+    if (!on) {
+        for (SDL_Sensor* g : gyros_) SDL_SensorClose(g);
+        gyros_.clear();
+        padGyro_ = deviceGyro_ = glm::vec3{0.0f};
+        return;
+    }
+    if (!gyros_.empty() || SDL_WasInit(SDL_INIT_SENSOR) == 0) return;
+    for (int i = 0; i < SDL_NumSensors(); ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_GYRO)
+            if (SDL_Sensor* g = SDL_SensorOpen(i)) gyros_.push_back(g);
 }
 
 void DeviceInput::rebuildKeyTable() {
@@ -59,8 +85,10 @@ void DeviceInput::rebuildKeyTable() {
 
 void DeviceInput::updateSettings(const InputSettings& s) {
     if (s == settings_) return;
+    const bool gyroChanged = s.play.gyroAim != settings_.play.gyroAim;
     settings_ = s;
     rebuildKeyTable();
+    if (gyroChanged) updateGyroSensors();
     if (!settingsPath_.empty()) settings_.save(settingsPath_);
 }
 
@@ -200,13 +228,17 @@ void DeviceInput::handleEvent(const SDL_Event& e) {
         break;
     }
     case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+            pads_.push_back(pad);
+            updateGyroSensors();
+        }
         break;
     case SDL_CONTROLLERDEVICEREMOVED:
         for (auto it = pads_.begin(); it != pads_.end(); ++it) {
             if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
                 SDL_GameControllerClose(*it);
                 pads_.erase(it);
+                padGyro_ = glm::vec3{0.0f};
                 break;
             }
         }
@@ -230,6 +262,14 @@ void DeviceInput::handleEvent(const SDL_Event& e) {
         if (std::abs(v) > 0.5f) useNonTouchDevice();
         break;
     }
+    case SDL_CONTROLLERSENSORUPDATE:
+        if (e.csensor.sensor == SDL_SENSOR_GYRO && settings_.play.gyroAim)
+            padGyro_ = {e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]};
+        break;
+    case SDL_SENSORUPDATE:
+        for (SDL_Sensor* g : gyros_)
+            if (SDL_SensorGetInstanceID(g) == e.sensor.which) deviceGyro_ = {e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]};
+        break;
     default: break;
     }
 }
@@ -237,7 +277,10 @@ void DeviceInput::handleEvent(const SDL_Event& e) {
 void DeviceInput::endFrame(float dt) {
     glm::vec2 move{static_cast<float>(moveKeys_[3]) - static_cast<float>(moveKeys_[2]),
                    static_cast<float>(moveKeys_[0]) - static_cast<float>(moveKeys_[1])};
-    move += glm::vec2{deadZone(leftStick_.x), -deadZone(leftStick_.y)};
+    const PlaySettings& p = settings_.play;
+    // The move stick keeps a straight response; the curve shapes the look only.
+    const glm::vec2 moveStick = stickResponse(leftStick_, StickCurve::Linear, 1.0f, p.stickDeadZone);
+    move += glm::vec2{moveStick.x, -moveStick.y};
     move += touch_.stick();
     move = glm::clamp(move, glm::vec2{-1.0f}, glm::vec2{1.0f});
     input_.setAxis(inputs::moveX, move.x);
@@ -250,8 +293,12 @@ void DeviceInput::endFrame(float dt) {
     const auto aimed = [&](float aim, float scope) { return 1.0f + ((aimScoped_ ? scope : aim) - 1.0f) * zoom; };
     glm::vec2 look = mouseLook_ * s.mouseSensitivity * aimed(s.mouseAimScale, s.mouseScopeScale);
     look += touch_.takeLookDelta() * s.touchSensitivity * aimed(s.touchAimScale, s.touchScopeScale);
-    look += glm::vec2{deadZone(rightStick_.x), deadZone(rightStick_.y)} * s.gamepadLookSpeed * dt *
+    look += stickResponse(rightStick_, p.stickCurve, p.stickExponent, p.stickDeadZone) * s.gamepadLookSpeed * dt *
             aimed(s.gamepadAimScale, s.gamepadScopeScale);
+    if (p.gyroAim && (!p.gyroOnlyWhileAiming || zoom > 0.0f)) {
+        look += gyroLook(padGyro_, dt, p.gyroSensitivity, SDL_ORIENTATION_PORTRAIT);
+        look += gyroLook(deviceGyro_, dt, p.gyroSensitivity, orientation_);
+    }
     mouseLook_ = {0.0f, 0.0f};
     input_.setAxis(inputs::lookX, look.x);
     input_.setAxis(inputs::lookY, -look.y * invert);
@@ -265,6 +312,7 @@ void DeviceInput::releaseAll() {
     touch_.releaseAll();
     for (bool& k : moveKeys_) k = false;
     leftStick_ = rightStick_ = mouseLook_ = {0.0f, 0.0f};
+    padGyro_ = deviceGyro_ = glm::vec3{0.0f};
 }
 
 } // namespace sf

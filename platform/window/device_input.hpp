@@ -53,6 +53,18 @@ public:
     // Binds an action to a key by SDL key name; false for an unknown key name.
     bool rebind(const std::string& action, const std::string& keyName);
 
+    // The settings in force, for the engine's PlaySettings service (the address stays).
+    PlaySettings* playSettings() { return &settings_.play; }
+    // Whether a gyroscope can turn the view: the device's own, or an open gamepad's.
+    bool gyroAvailable() const;
+    // The display's orientation, for the device's gyroscope (a pad's is always upright).
+    void setOrientation(SDL_DisplayOrientation o) { orientation_ = o; }
+
+    // Damaged settings that fell back to their defaults when the file was read, for the
+    // player to be told once: the names of the fields, empty once taken.
+    void setSettingsNotice(std::vector<std::string> fields) { notice_ = std::move(fields); }
+    std::vector<std::string> takeSettingsNotice() { return std::move(notice_); }
+
     TouchControls& touch() { return touch_; }
     const TouchControls& touch() const { return touch_; }
 
@@ -65,6 +77,7 @@ private:
     void rebuildKeyTable();
     void useNonTouchDevice();
     void onPadButton(SDL_GameControllerButton b, bool down);
+    void updateGyroSensors();
 
     Input& input_;
     InputSettings settings_;
@@ -73,6 +86,10 @@ private:
     std::array<std::uint8_t, actionCount> sources_{};
     std::vector<std::pair<SDL_Keycode, int>> keyTable_;  // key -> action index, or -1..-4 for move keys
     std::vector<SDL_GameController*> pads_;
+    std::vector<SDL_Sensor*> gyros_;        // the device's own gyroscopes, open while gyro aim is on
+    glm::vec3 padGyro_{0.0f}, deviceGyro_{0.0f};  // latest angular speeds, radians per second
+    SDL_DisplayOrientation orientation_ = SDL_ORIENTATION_UNKNOWN;
+    std::vector<std::string> notice_;
     glm::vec2 screen_{1280.0f, 720.0f};   // drawable pixels
     glm::vec2 mouseScale_{1.0f};          // drawable pixels per window coordinate
     glm::vec2 mouseLook_{0.0f};

@@ -40,65 +40,80 @@ std::string InputSettings::defaultPath() {
 
 namespace {
 // A look speed read from the file: a finite number that fits a float, else the default.
-void readSpeed(const nlohmann::json& j, const char* field, float& out, const std::string& source) {
+void readSpeed(const nlohmann::json& j, const char* field, float& out, const std::string& source,
+               std::vector<std::string>& damaged) {
     if (!j.contains(field)) return;
     const nlohmann::json& v = j[field];
     if (!v.is_number() || !std::isfinite(v.get<double>()) ||
         std::abs(v.get<double>()) > std::numeric_limits<float>::max()) {
         log("settings: " + source + ": \"" + field + "\" must be a number, using the default");
+        damaged.emplace_back(field);
         return;
     }
     out = v.get<float>();
 }
 } // namespace
 
-InputSettings InputSettings::parse(std::string_view text, const std::string& source) {
+InputSettings InputSettings::parse(std::string_view text, const std::string& source, std::vector<std::string>* damagedOut) {
     InputSettings s = defaults();
+    std::vector<std::string> none;
+    std::vector<std::string>& damaged = damagedOut ? *damagedOut : none;
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         log("settings: " + source + " is malformed (" + e.what() + "), using defaults");
+        damaged.emplace_back("file");
         return s;
     }
     if (!j.is_object()) {
         log("settings: " + source + " is not a JSON object, using defaults");
+        damaged.emplace_back("file");
         return s;
     }
     // Each field falls back to its default alone, so one bad value keeps the rest.
-    readSpeed(j, "mouseSensitivity", s.mouseSensitivity, source);
-    readSpeed(j, "touchSensitivity", s.touchSensitivity, source);
-    readSpeed(j, "gamepadLookSpeed", s.gamepadLookSpeed, source);
-    readSpeed(j, "touchAimScale", s.touchAimScale, source);
-    readSpeed(j, "touchScopeScale", s.touchScopeScale, source);
-    readSpeed(j, "mouseAimScale", s.mouseAimScale, source);
-    readSpeed(j, "mouseScopeScale", s.mouseScopeScale, source);
-    readSpeed(j, "gamepadAimScale", s.gamepadAimScale, source);
-    readSpeed(j, "gamepadScopeScale", s.gamepadScopeScale, source);
-    readSpeed(j, "fieldOfView", s.fieldOfView, source);
+    readSpeed(j, "mouseSensitivity", s.mouseSensitivity, source, damaged);
+    readSpeed(j, "touchSensitivity", s.touchSensitivity, source, damaged);
+    readSpeed(j, "gamepadLookSpeed", s.gamepadLookSpeed, source, damaged);
+    readSpeed(j, "touchAimScale", s.touchAimScale, source, damaged);
+    readSpeed(j, "touchScopeScale", s.touchScopeScale, source, damaged);
+    readSpeed(j, "mouseAimScale", s.mouseAimScale, source, damaged);
+    readSpeed(j, "mouseScopeScale", s.mouseScopeScale, source, damaged);
+    readSpeed(j, "gamepadAimScale", s.gamepadAimScale, source, damaged);
+    readSpeed(j, "gamepadScopeScale", s.gamepadScopeScale, source, damaged);
+    readSpeed(j, "fieldOfView", s.fieldOfView, source, damaged);
     if (!(s.fieldOfView >= minFieldOfView && s.fieldOfView <= maxFieldOfView)) {
         log("settings: " + source + ": \"fieldOfView\" must be from 60 to 100 degrees, using the default");
         s.fieldOfView = defaults().fieldOfView;
+        damaged.emplace_back("fieldOfView");
     }
     if (j.contains("invertY")) {
         if (j["invertY"].is_boolean()) s.invertY = j["invertY"].get<bool>();
-        else log("settings: " + source + ": \"invertY\" must be true or false, using the default");
+        else {
+            log("settings: " + source + ": \"invertY\" must be true or false, using the default");
+            damaged.emplace_back("invertY");
+        }
     }
     if (j.contains("keys")) {
         const nlohmann::json& keys = j["keys"];
         if (!keys.is_object()) {
             log("settings: " + source + ": \"keys\" must be an object of key names, using the default keys");
+            damaged.emplace_back("keys");
         } else {
             for (const auto& [action, key] : keys.items()) {
                 if (key.is_string()) s.keys[action] = key.get<std::string>();
-                else log("settings: " + source + ": \"keys." + action + "\" must be a key name, using the default");
+                else {
+                    log("settings: " + source + ": \"keys." + action + "\" must be a key name, using the default");
+                    damaged.push_back("keys." + action);
+                }
             }
         }
     }
+    s.play.read(j, source, damaged);
     return s;
 }
 
-InputSettings InputSettings::load(const std::string& path) {
+InputSettings InputSettings::load(const std::string& path, std::vector<std::string>* damaged) {
     std::ifstream in(path);
     if (!in) {
         log("settings: no file at " + path + ", using defaults");
@@ -106,7 +121,7 @@ InputSettings InputSettings::load(const std::string& path) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    return parse(text.str(), path);
+    return parse(text.str(), path, damaged);
 }
 
 bool InputSettings::save(const std::string& path) const {
@@ -127,6 +142,7 @@ bool InputSettings::save(const std::string& path) const {
     j["invertY"] = invertY;
     j["fieldOfView"] = fieldOfView >= minFieldOfView && fieldOfView <= maxFieldOfView ? fieldOfView : fallback.fieldOfView;
     j["keys"] = keys;
+    play.write(j);
     std::error_code ec;
     const std::filesystem::path p(path);
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);

@@ -5,6 +5,9 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/core/play_settings.hpp"
 
 namespace sf {
 
@@ -21,6 +24,7 @@ struct InputSettings {
     float fieldOfView = 65.0f;  // degrees of vertical view at the hip
     static constexpr float minFieldOfView = 60.0f, maxFieldOfView = 100.0f;
     std::map<std::string, std::string> keys;  // action name -> SDL key name ("W", "Space")
+    PlaySettings play;  // comfort, picture and aim devices
 
     // The default settings, with every action bound.
     static InputSettings defaults();
@@ -28,10 +32,12 @@ struct InputSettings {
     static std::string defaultPath();
     // Reads the file; a missing or malformed file gives the defaults and one log line,
     // and each field that is missing or of the wrong kind keeps its default alone (one
-    // log line naming it).
-    static InputSettings load(const std::string& path);
+    // log line naming it). `damaged`, when given, receives the name of each field that
+    // fell back ("file" when the whole file did); a missing file is not damage.
+    static InputSettings load(const std::string& path, std::vector<std::string>* damaged = nullptr);
     // The same from the file's text; `source` names it in log lines.
-    static InputSettings parse(std::string_view text, const std::string& source);
+    static InputSettings parse(std::string_view text, const std::string& source,
+                               std::vector<std::string>* damaged = nullptr);
     // Writes the file (creating its folder); logs and returns false on failure.
     bool save(const std::string& path) const;
 

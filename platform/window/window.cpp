@@ -16,6 +16,8 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config) {
         log(std::string("window: cannot start SDL video: ") + SDL_GetError());
         return nullptr;
     }
+    // Gyro aim's sensors: a machine without any still plays.
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) log(std::string("window: no sensors: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, config.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, config.gles ? 0 : 3);
@@ -31,7 +33,8 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config) {
                                   config.width, config.height, flags);
     if (w->window_ == nullptr) {
         log(std::string("window: cannot open a window: ") + SDL_GetError());
-        SDL_QuitSubSystem(subsystems);
+        if (SDL_WasInit(SDL_INIT_SENSOR) != 0) SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    SDL_QuitSubSystem(subsystems);
         return nullptr;
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
@@ -50,6 +53,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config) {
 Window::~Window() {
     if (context_ != nullptr) SDL_GL_DeleteContext(context_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (SDL_WasInit(SDL_INIT_SENSOR) != 0) SDL_QuitSubSystem(SDL_INIT_SENSOR);
     SDL_QuitSubSystem(subsystems);  // counted, so other users of SDL keep theirs
 }
 
@@ -59,6 +63,11 @@ void Window::pumpEvents(std::vector<WindowEvent>& events, DeviceInput* devices) 
     while (SDL_PollEvent(&e) != 0) {
         if (e.type == SDL_QUIT) {
             events.push_back({WindowEventKind::Quit});
+        } else if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND) {
+            // The device going to sleep or another app coming up: like a lost focus (a level
+            // already paused stays paused).
+            if (devices != nullptr) devices->releaseAll();
+            events.push_back({WindowEventKind::FocusLost});
         } else if (e.type == SDL_WINDOWEVENT) {
             switch (e.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -143,5 +143,56 @@ TEST_F(DesktopClientTest, TheMouseIsTakenForLookByAClickIntoTheViewOrAKey) {
     EXPECT_TRUE(client->devices().pointerCaptured());
 }
 
+TEST_F(DesktopClientTest, TheDeviceGoingToSleepPausesTheLevel) {
+    for (Uint32 type : {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERBACKGROUND}) {
+        SCOPED_TRACE(type);
+        SDL_Event e{};
+        e.type = type;
+        push(e);
+        step();
+        EXPECT_TRUE(paused());
+        LevelPause::onPauseInput(engine);  // resume for the next case
+        step();
+        ASSERT_FALSE(paused());
+    }
+}
+
+// A clock that only moves when asked: each look at it is a millisecond of work, and a
+// sleep moves it by the time slept.
+struct FakeClock : FrameClock {
+    double t = 100.0;
+    double now() override { return t += 0.001; }
+    void sleepFor(double seconds) override { t += seconds; }
+};
+
+TEST_F(DesktopClientTest, TheFrameCapLimitsTheFrameRateOfAWindowedRun) {
+    const struct { int cap; double lowest, highest; } cases[] = {{30, 29.0, 30.01}, {60, 58.0, 60.01}, {0, 200.0, 1e9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cap);
+        FakeClock clock;
+        ClientOptions options;
+        options.width = 320;
+        options.height = 180;
+        options.hidden = true;
+        options.settingsPath.clear();
+        options.frames = 90;
+        options.clock = &clock;
+        client.reset();
+        client = DesktopClient::open(engine, options);
+        ASSERT_NE(client, nullptr);
+        InputSettings s = client->devices().settings();
+        s.play.frameCap = c.cap;
+        client->devices().updateSettings(s);
+        const double start = clock.t;
+        const double gameStart = engine.time().unscaledTime;
+        ASSERT_EQ(client->run(), 0);
+        const double rate = 90.0 / (clock.t - start);
+        EXPECT_GE(rate, c.lowest);
+        EXPECT_LE(rate, c.highest);
+        // The level's clock runs on the same frames.
+        EXPECT_NEAR(engine.time().unscaledTime - gameStart, clock.t - start, 0.05);
+    }
+}
+
 } // namespace
 } // namespace sf

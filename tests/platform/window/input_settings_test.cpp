@@ -116,6 +116,77 @@ TEST_F(InputSettingsTest, OneBadFieldFallsBackAloneAndItsLogLineNamesIt) {
     }
 }
 
+TEST_F(InputSettingsTest, EachDamagedPlaySettingFallsBackAloneAndIsNamedForTheNotice) {
+    // A file whose every play setting differs from its default.
+    const nlohmann::json good = {
+        {"captions", true},        {"colourBlind", true},        {"reducedMotion", true},  {"hudScale", 1.25},
+        {"textSize", 1.5},         {"frameCap", 30},             {"renderScale", 0.75},    {"shadows", "low"},
+        {"stickCurve", "exponent"}, {"stickExponent", 3},        {"stickDeadZone", 0.25},  {"gyroAim", true},
+        {"gyroSensitivity", 2},    {"gyroOnlyWhileAiming", true}, {"fieldOfView", 90}};
+    const struct { const char* field; nlohmann::json value; } cases[] = {
+        {"captions", "yes"},       {"colourBlind", 1},          {"reducedMotion", nullptr}, {"hudScale", 3},
+        {"textSize", 0.2},         {"frameCap", 45},            {"frameCap", "60"},         {"renderScale", 0.1},
+        {"shadows", "ultra"},      {"stickCurve", 2},           {"stickExponent", 10},      {"stickDeadZone", -0.1},
+        {"gyroAim", "on"},         {"gyroSensitivity", 1e300},  {"gyroOnlyWhileAiming", 0},
+    };
+    std::vector<std::string> none;
+    write(good.dump());
+    const InputSettings all = InputSettings::load(path, &none);
+    EXPECT_TRUE(none.empty());
+    const PlaySettings defaults;
+    ASSERT_NE(all.play, defaults);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        nlohmann::json text = good;
+        text[c.field] = c.value;
+        write(text.dump());
+        std::vector<std::string> damaged;
+        ScopedLogCapture capture;
+        const InputSettings s = InputSettings::load(path, &damaged);
+        EXPECT_EQ(damaged, std::vector<std::string>{c.field});
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_NE(capture.lines()[0].find("\"" + std::string(c.field) + "\""), std::string::npos) << capture.lines()[0];
+        // The damaged value is the default; every other keeps the file's.
+        nlohmann::json expected, loaded;
+        all.play.write(expected);
+        PlaySettings{}.write(loaded);
+        expected[c.field] = loaded[c.field];
+        loaded.clear();
+        s.play.write(loaded);
+        EXPECT_EQ(loaded, expected);
+        EXPECT_FLOAT_EQ(s.fieldOfView, 90.0f);
+    }
+    // A file that is not JSON at all is damage too, named as the whole file.
+    write("{\"captions\": tr");
+    std::vector<std::string> damaged;
+    ScopedLogCapture capture;
+    EXPECT_EQ(InputSettings::load(path, &damaged), InputSettings::defaults());
+    EXPECT_EQ(damaged, std::vector<std::string>{"file"});
+    // A missing file is not.
+    std::filesystem::remove(path);
+    damaged.clear();
+    InputSettings::load(path, &damaged);
+    EXPECT_TRUE(damaged.empty());
+}
+
+TEST_F(InputSettingsTest, PlaySettingsSurviveASaveAndLoad) {
+    InputSettings s = InputSettings::defaults();
+    s.play.captions = s.play.colourBlind = s.play.reducedMotion = s.play.gyroAim = s.play.gyroOnlyWhileAiming = true;
+    s.play.hudScale = 0.75f;
+    s.play.textSize = 1.25f;
+    s.play.frameCap = 0;
+    s.play.renderScale = 0.5f;
+    s.play.shadows = ShadowQuality::Off;
+    s.play.stickCurve = StickCurve::Exponent;
+    s.play.stickExponent = 2.5f;
+    s.play.stickDeadZone = 0.1f;
+    s.play.gyroSensitivity = 0.5f;
+    ASSERT_TRUE(s.save(path));
+    std::vector<std::string> damaged;
+    EXPECT_EQ(InputSettings::load(path, &damaged), s);
+    EXPECT_TRUE(damaged.empty());
+}
+
 TEST_F(InputSettingsTest, SpeedsThatAreNotFiniteAreSavedAsTheirDefaults) {
     InputSettings s = InputSettings::defaults();
     s.mouseSensitivity = std::numeric_limits<float>::infinity();
