@@ -17,6 +17,7 @@
 #endif
 #if HAVE_SF_KIT
 #include "platform/kit/damage.hpp"
+#include "platform/nav/navigation.hpp"
 #include "platform/kit/register.hpp"
 #endif
 #if HAVE_SF_WEAPONS
@@ -91,6 +92,9 @@ struct GameServices::Impl {
 #if HAVE_SF_SERVICES
         , app(headless)
 #endif
+#if HAVE_SF_KIT
+        , navigation(engine)
+#endif
     {
     }
     int unused;
@@ -114,6 +118,7 @@ struct GameServices::Impl {
 #endif
 #if HAVE_SF_KIT
     DamageRegistry damage; // who an explosion can reach
+    Navigation navigation; // the level's navigation mesh and the crowd of enemies on it
 #endif
 };
 

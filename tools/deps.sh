@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libglm-dev libbullet-dev libsqlite3-dev
   nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  librecast-dev
   xvfb xauth xdotool
   clang-14 libclang-rt-14-dev
 )

@@ -64,6 +64,7 @@ public:
     bool blocksMeleeOnly() const override { return onlyBlockMelee; }
     float fireInterval() const override { return fireRate; }
     double lastAttackTime() const override { return shootStartTime; }
+    bool shotsAreSilent() const override { return silentShots; }
     float blockCone() const override { return blockCoverage; }
     const AudioClip* blockClip() const override { return blockSound; }
     bool hitEndsBlock() const override { return hitCancelsBlock; }

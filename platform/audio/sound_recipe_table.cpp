@@ -90,6 +90,13 @@ std::vector<SoundRecipe> build() {
     r.push_back({"sfx/explosion", 2.6f, false, 4.0f, 0.95f,
                  {noise(1.0f, 0.55f, 900), noise(0.5f, 0.05f, 5000, 500),
                   tone(Wave::Sine, 1.0f, 70, 28, 0.5f, 0.25f)}});
+    // The enemies' steps, breaking crates and a mine arming.
+    r.push_back({"sfx/footstep", 0.14f, false, 1, 0.5f,
+                 {noise(0.8f, 0.03f, 700, 80), tone(Wave::Sine, 0.5f, 95, 60, 0.04f)}});
+    r.push_back({"sfx/crate_break", 0.7f, false, 1.5f, 0.8f,
+                 {noise(1.0f, 0.12f, 2500, 200), noise(0.6f, 0.3f, 900), at(noise(0.5f, 0.05f, 3000, 400), 0.12f)}});
+    r.push_back({"sfx/mine_click", 0.12f, false, 1, 0.6f,
+                 {tone(Wave::Square, 0.4f, 2400, 0, 0.02f), noise(0.3f, 0.01f, 6000, 2000)}});
     r.push_back({"sfx/collect", 0.45f, false, 1, 0.7f,
                  {tone(Wave::Sine, 0.8f, 880, 0, 0.1f), at(tone(Wave::Sine, 0.8f, 1320, 0, 0.14f), 0.08f)}});
     r.push_back({"sfx/plant_beep", 0.25f, false, 1, 0.6f,

@@ -58,6 +58,8 @@ public:
     virtual bool CheckForReload() { return false; }
     // The placement settings and live values the kit follows.
     virtual KitWeaponHandling handling() const { return {}; }
+    // Enemies do not hear this weapon's attacks.
+    virtual bool shotsAreSilent() const { return false; }
 
     // --- blocking
     // The aim button blocks instead of zooming.

@@ -12,8 +12,11 @@
 #include "platform/kit/impact_effects.hpp"
 #include "platform/kit/land_mine.hpp"
 #include "platform/kit/look_controller.hpp"
+#include "platform/kit/nav_agent.hpp"
 #include "platform/kit/npc_controller.hpp"
+#include "platform/kit/npc_gun.hpp"
 #include "platform/kit/npc_health.hpp"
+#include "platform/kit/npc_pose.hpp"
 #include "platform/kit/object_pool.hpp"
 #include "platform/kit/player_character.hpp"
 #include "platform/kit/player_input.hpp"
@@ -51,6 +54,9 @@ void registerKitComponents() {
     // Enemies and the damage receivers.
     r.add<NpcController>();
     r.add<NpcHealth>();
+    r.add<NavAgent>();
+    r.add<NpcGun>();
+    r.add<NpcPose>();
     r.add<BodyPartHitbox>();
     r.add<BreakableProp>();
     r.add<ExplosiveProp>();

@@ -1,0 +1,61 @@
+#pragma once
+// The running level's navigation: the mesh of its walkable surface, built from the solid
+// static colliders the first time a walker asks (after the level's start, so only the shown
+// layout counts; a layout seen before reuses its mesh), and the crowd that moves the walkers,
+// stepped once a frame after the updates. Walkers register here; nothing scans for them.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/core/engine.hpp"
+#include "platform/nav/nav_crowd.hpp"
+#include "platform/nav/nav_mesh.hpp"
+
+namespace sf {
+
+// A walker the crowd moves: told its new place after every crowd step.
+class NavWalker {
+public:
+    virtual ~NavWalker() = default;
+    virtual void crowdMoved(Vec3 position, Vec3 velocity) = 0;
+};
+
+class Navigation final : public EngineModule {
+public:
+    // Provides itself as the Navigation service and joins the frame.
+    explicit Navigation(Engine& engine);
+    ~Navigation() override;
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
+
+    NavBuildSettings settings;
+    std::uint32_t ignoredLayers = 1u << 13; // the enemies' own body parts are not ground
+
+    // The running scene's mesh, built now if it is not yet; nullptr when the scene has no
+    // walkable area (logged once).
+    const NavMesh* mesh();
+    // Collects the solid static geometry of the running scene.
+    void gatherGeometry(NavGeometry& out) const;
+    // Milliseconds the last build took (0 when a cached mesh was reused).
+    double lastBuildMilliseconds() const { return lastBuildMs_; }
+
+    // Adds a walker standing at `position`; -1 when there is no mesh or it stands off it.
+    int join(NavWalker* walker, Vec3 position, const NavAgentParams& params);
+    void leave(int agent);
+    NavCrowd& crowd() { return crowd_; }
+
+    void animate(Engine&) override;
+    void sceneActivated(Engine&) override;
+
+private:
+    Engine& engine_;
+    std::map<std::uint64_t, std::unique_ptr<NavMesh>> cache_; // by layout fingerprint
+    NavMesh* current_ = nullptr;
+    bool tried_ = false;
+    double lastBuildMs_ = 0;
+    NavCrowd crowd_;
+    std::vector<NavWalker*> walkers_; // by crowd agent index
+};
+
+} // namespace sf
