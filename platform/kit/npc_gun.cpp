@@ -26,6 +26,11 @@ void NpcGun::update() {
 bool NpcGun::Fire(Vec3 target, float aimErrorDegrees, GameObject* shooter) {
     const double now = time().time;
     if (reloading_ || bulletsLeft_ <= 0 || now - lastShot_ < fireRate) return false;
+    if (burstLength > 0 && burstShots_ >= burstLength) {
+        if (now - lastShot_ < burstPause) return false;
+        burstShots_ = 0;
+    }
+    ++burstShots_;
     lastShot_ = now;
     --bulletsLeft_;
 
@@ -79,6 +84,8 @@ Sequence NpcGun::Reloading() {
 
 void NpcGun::describe(TypeBuilder<NpcGun>& t) {
     t.field("fireRate", &NpcGun::fireRate)
+        .field("burstLength", &NpcGun::burstLength)
+        .field("burstPause", &NpcGun::burstPause)
         .field("damage", &NpcGun::damage)
         .field("magazineSize", &NpcGun::magazineSize)
         .field("reloadTime", &NpcGun::reloadTime)

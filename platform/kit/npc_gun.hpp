@@ -16,6 +16,8 @@ class NpcGun : public Component {
     SF_COMPONENT(NpcGun)
 public:
     float fireRate = 0.16f;        // seconds between shots
+    int burstLength = 4;           // shots in a burst...
+    float burstPause = 0.8f;       // ...then a pause this long
     float damage = 6;
     int magazineSize = 20;
     float reloadTime = 2.2f;
@@ -42,6 +44,7 @@ private:
     Sequence Reloading();
 
     int bulletsLeft_ = 0;
+    int burstShots_ = 0;
     bool reloading_ = false;
     double lastShot_ = -1e9;
     double flashUntil_ = -1;

@@ -12,7 +12,7 @@
 namespace sf {
 
 struct NavBuildSettings {
-    float cellSize = 0.3f;      // horizontal voxel size, metres
+    float cellSize = 0.4f;      // horizontal voxel size, metres
     float cellHeight = 0.2f;    // vertical voxel size
     float agentHeight = 1.8f;   // room a walker needs above the floor
     float agentRadius = 0.4f;   // how far walkers keep from walls
