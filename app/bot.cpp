@@ -15,6 +15,9 @@
 #include "platform/core/math.hpp"
 #include "platform/core/physics_models.hpp"
 #include "platform/core/ui.hpp"
+#include "platform/kit/look_controller.hpp"
+#include "platform/kit/npc_controller.hpp"
+#include "platform/kit/npc_health.hpp"
 #include "platform/kit/player_character.hpp"
 #include "platform/prefs/preference_store.hpp"
 #include "progress/keys.hpp"
@@ -168,10 +171,138 @@ private:
     bool first_ = true;
 };
 
+// Fights the enemies it can see: picks the nearest living one in view, takes a moment to
+// react, turns the view onto its chest with the look axes (at a person's turning speed, with
+// a small error that it corrects), and presses fire once the crosshair is on it.
+class Gunner {
+public:
+    explicit Gunner(Engine& e) : e_(e) {}
+
+    void reset() {
+        target_ = nullptr;
+        seenFor_ = 0;
+        fireHeld_ = false;
+    }
+
+    // Sets the look axes and fire for this frame; false (and touches nothing) when no enemy is in sight.
+    bool fight(GameObject& player, float dt, BotMissionResult& r) {
+        Input& in = e_.input();
+        LookController* look = player.getComponent<LookController>();
+        GameObject* eye = look != nullptr && look->cameraPivot != nullptr ? look->cameraPivot : &player;
+        const Vec3 from = eye->position();
+        NpcController* best = nullptr;
+        float bestDistance = kSightRange;
+        for (NpcController* npc : e_.findObjectsOfType<NpcController>()) {
+            if (!npc->enabled() || npc->dead() || !npc->gameObject().activeInHierarchy()) continue;
+            const float d = glm::length(chest(*npc) - from);
+            if (d < bestDistance && visible(player, from, *npc)) {
+                best = npc;
+                bestDistance = d;
+            }
+        }
+        if (best == nullptr) {
+            reset();
+            release(in);
+            return false;
+        }
+        if (best != target_) {
+            target_ = best;
+            seenFor_ = 0;
+            // Where a person's first flick lands: a few degrees off, corrected as it tracks.
+            errorYaw_ = (next() - 0.5f) * 6.0f;
+            errorPitch_ = (next() - 0.5f) * 3.0f;
+        }
+        seenFor_ += dt;
+        errorYaw_ = moveTowards(errorYaw_, 0.0f, 4.0f * dt);
+        errorPitch_ = moveTowards(errorPitch_, 0.0f, 2.0f * dt);
+
+        const Vec3 to = chest(*best) - from;
+        const Vec3 forward = eye->forward();
+        const float yawOff = wrap(yawOf(to) + errorYaw_ - yawOf(forward));
+        const float pitchOff = elevation(to) + errorPitch_ - elevation(forward);
+        const float scale = look != nullptr ? std::max(1e-3f, look->sensitivity * look->sensitivityScale) : 1.0f;
+        const float step = kAimRate * dt;
+        in.setAxis(inputs::lookX, std::clamp(yawOff, -step, step) / scale);
+        in.setAxis(inputs::lookY, std::clamp(pitchOff, -step, step) / scale);
+        // Too far for the gun to land its shots (a shotgun's pellets spread): close in on it.
+        in.setAxis(inputs::moveX, 0);
+        in.setAxis(inputs::moveY, bestDistance > kCloseIn && std::abs(yawOff) < 30.0f ? 1.0f : 0.0f);
+
+        // On target after the reaction time: a press, let go the next frame, so single-shot
+        // weapons fire again and automatic ones fire in short bursts.
+        const float offBy = std::sqrt(yawOff * yawOff + pitchOff * pitchOff);
+        const float allowed = glm::degrees(std::atan2(0.35f, std::max(1.0f, bestDistance)));
+        const bool press = seenFor_ >= kReaction && offBy < std::max(1.0f, allowed) && !fireHeld_;
+        if (press) ++r.shotsFired;
+        fireHeld_ = press;
+        in.setButton(inputs::fire, press);
+        in.setButton(inputs::aim, true);  // down the sights: the spread narrows
+        if (auto* health = best->gameObject().getComponent<NpcHealth>()) {
+            if (health->hitPoints < lastTargetHp_ && lastTarget_ == best) ++r.shotsHit;
+            lastTargetHp_ = health->hitPoints;
+            lastTarget_ = best;
+        }
+        return true;
+    }
+
+private:
+    static constexpr float kSightRange = 35.0f; // metres the bot looks for enemies within
+    static constexpr float kAimRate = 220.0f;   // degrees a second it turns its view at most
+    static constexpr float kReaction = 0.3f;    // seconds from first seeing an enemy to the first shot
+    static constexpr float kCloseIn = 12.0f;    // metres it walks up to before it stands and shoots
+
+    static Vec3 chest(NpcController& npc) { return npc.gameObject().position() + Vec3(0, 1.25f, 0); }
+    static float elevation(Vec3 v) { return glm::degrees(std::atan2(v.y, std::sqrt(v.x * v.x + v.z * v.z))); }
+    static float moveTowards(float v, float target, float step) {
+        return v < target ? std::min(target, v + step) : std::max(target, v - step);
+    }
+
+    void release(Input& in) {
+        fireHeld_ = false;
+        in.setButton(inputs::fire, false);
+        in.setButton(inputs::aim, false);
+    }
+
+    // A clear line from the eye to the enemy's chest: the first solid thing hit is the enemy.
+    bool visible(GameObject& player, Vec3 from, NpcController& npc) {
+        const Vec3 to = chest(npc) - from;
+        const float length = glm::length(to);
+        if (length < 1e-3f) return true;
+        hits_.clear();
+        physics::raycastAll(e_, from, to / length, length, hits_);
+        const RaycastHit* first = nullptr;
+        for (const RaycastHit& hit : hits_) {
+            if (hit.collider == nullptr || hit.collider->isTrigger()) continue;
+            const GameObject& o = hit.collider->gameObject();
+            if (o.layer == kPlayerLayer || &o == &player) continue;
+            if (first == nullptr || hit.distance < first->distance) first = &hit;
+        }
+        if (first == nullptr) return true;
+        for (const GameObject* o = &first->collider->gameObject(); o != nullptr; o = o->parent())
+            if (o == &npc.gameObject()) return true;
+        return false;
+    }
+
+    // Deterministic jitter: the same run aims the same way.
+    float next() {
+        seed_ = seed_ * 1664525u + 1013904223u;
+        return static_cast<float>(seed_ >> 8) / static_cast<float>(1u << 24);
+    }
+
+    Engine& e_;
+    NpcController* target_ = nullptr;
+    NpcController* lastTarget_ = nullptr;
+    float lastTargetHp_ = 0;
+    float seenFor_ = 0, errorYaw_ = 0, errorPitch_ = 0;
+    bool fireHeld_ = false;
+    std::uint32_t seed_ = 12345u;
+    std::vector<RaycastHit> hits_;
+};
+
 class Bot {
 public:
     Bot(Engine& e, PreferenceStore& prefs, const BotSettings& s, std::ostream& out)
-        : e_(e), prefs_(prefs), s_(s), out_(out), pilot_(e) {}
+        : e_(e), prefs_(prefs), s_(s), out_(out), pilot_(e), gunner_(e) {}
 
     int run() {
         const int firstChapter = s_.chapter > 0 ? s_.chapter : 1;
@@ -236,6 +367,7 @@ private:
         const int cashBefore = prefs_.getInt(progress::keys::cash, 0);
         const double start = e_.time().time;
         pilot_.reset();
+        gunner_.reset();
         float lastHp = -1;
         int useFrames = 0;
         bool used = false;
@@ -268,7 +400,15 @@ private:
                 failed != nullptr && failed->activeInHierarchy()) {
                 ++r.deaths;
                 idle();
-                clickButton(e_, "HUD/LevelEnd/FailedScreen/Restart");
+                gunner_.reset();
+                tap(inputs::fire, false);
+                // The failed screen's restart, once it takes clicks.
+                bool restarted = false;
+                for (int i = 0; i < 600 && !restarted; ++i) {
+                    restarted = clickButton(e_, "HUD/LevelEnd/FailedScreen/Restart");
+                    frame();
+                }
+                if (!restarted) return false;
                 mission = waitForMission(r.chapter, r.level);
                 if (mission == nullptr) return false;
                 pilot_.reset();
@@ -280,6 +420,11 @@ private:
             if (goal == nullptr) {
                 // Collected and planted: the mission completes on its own a moment later.
                 idle();
+                tap(inputs::use, false);
+                frame();
+                continue;
+            }
+            if (gunner_.fight(*player, s_.dt, r)) {
                 tap(inputs::use, false);
                 frame();
                 continue;
@@ -318,6 +463,7 @@ private:
     BotSettings s_;
     std::ostream& out_;
     Pilot pilot_;
+    Gunner gunner_;
     std::vector<std::string> release_;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The autoplay bot: plays the level scene through the input state alone, as a person at the
-// keyboard would. It looks and walks with the axes, presses Use at the mission's item, holds
-// it at the bomb site or hack point and presses NEXT on the complete screen. Between frames it
+// keyboard would. It looks and walks with the axes, fights the enemies it sees (reacts, aims
+// down the sights, fires), presses Use at the mission's item, holds it at the bomb site or
+// hack point, restarts from the failed screen and presses NEXT on the complete screen. Between frames it
 // reads the scene (where things are, what the mission has reached) and never writes to it.
 #include <cstdint>
 #include <ostream>
