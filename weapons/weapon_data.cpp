@@ -12,7 +12,7 @@ void WeaponBehavior::describeData(TypeBuilder<WeaponBehavior>& t) {
         .field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps)
         .field("dropWillDupe", &WeaponBehavior::dropWillDupe)
         .field("weaponDropObj", &WeaponBehavior::weaponDropObj)
-        .field("weaponMesh", &WeaponBehavior::weaponMesh)
+        .field("weaponMesh", &WeaponBehavior::weaponMesh).required()
         .field("unarmed", &WeaponBehavior::unarmed)
         .field("isSniper", &WeaponBehavior::isSniper)
         .field("actionCamera", &WeaponBehavior::actionCamera)

@@ -22,7 +22,7 @@ struct WeaponData {
     bool addsToTotalWeaps = true;
     bool dropWillDupe = false;
     GameObject* weaponDropObj = nullptr;
-    GameObject* weaponMesh = nullptr; // the visible model; required on every weapon
+    GameObject* weaponMesh = nullptr; // the visible model, which plays the weapon's clips (required)
     bool unarmed = false;             // the empty-hands slot
     bool isSniper = false;            // a "Flesh" hit starts the kill camera
     GameObject* actionCamera = nullptr;

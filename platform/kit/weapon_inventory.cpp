@@ -120,7 +120,7 @@ void WeaponInventory::update() {
 }
 
 void WeaponInventory::describe(TypeBuilder<WeaponInventory>& t) {
-    t.field("weapons", &WeaponInventory::weapons)
+    t.field("weapons", &WeaponInventory::weapons).required()
         .field("grenadeWeapon", &WeaponInventory::grenadeWeapon)
         .field("holsterTime", &WeaponInventory::holsterTime)
         .field("offhandReturnTime", &WeaponInventory::offhandReturnTime)

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/audio_models.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
 #include "platform/kit/register.hpp"
+#include "platform/kit/weapon_inventory.hpp"
 #include "weapons/register.hpp"
 #include "weapons/weapon_behavior.hpp"
 
@@ -151,6 +157,52 @@ TEST(WeaponData, ASceneSetsTheConfigurationByName) {
     EXPECT_EQ(w->weaponMesh, e.scene().find("Katana/Model"));
     EXPECT_EQ(w->gunAnglesTarget, Vec3(0, 10, 0));
     EXPECT_EQ(readField(*w, "bulletMask").get<std::uint32_t>(), 0xfffbffffu);
+}
+
+// A weapon without its model would never play its ready, fire or reload clips, and an
+// inventory slot without its weapon could never be drawn: a scene that leaves either out is
+// refused whole, naming the field.
+TEST(WeaponData, ASceneWithoutTheModelOrAnInventorySlotsWeaponIsRefusedNamingTheField) {
+    weaponType();
+    const std::string fixture = std::string(SF_WEAPONS_FIXTURES) + "/armed.json";
+    {
+        Engine e;
+        ASSERT_TRUE(e.loadSceneFile(fixture));
+        e.activatePendingScene();
+        EXPECT_EQ(e.scene().find("Weapons/Gun")->getComponent<WeaponBehavior>()->weaponMesh,
+                  e.scene().find("Weapons/Gun/Model"));
+        EXPECT_EQ(e.scene().find("Weapons")->getComponent<WeaponInventory>()->weapons.size(), 2u);
+    }
+    const nlohmann::json armed = nlohmann::json::parse(std::ifstream(fixture));
+    const struct {
+        const char* name;
+        nlohmann::json::json_pointer where;
+        nlohmann::json value; // a discarded value removes the field
+        const char* said;
+    } cases[] = {
+        {"model unset", nlohmann::json::json_pointer("/objects/0/children/1/components/0/weaponMesh"),
+         nlohmann::json::value_t::discarded,
+         "object 'Weapons/Blade': component 'WeaponBehavior': field 'weaponMesh': a required reference is not set"},
+        {"model null", nlohmann::json::json_pointer("/objects/0/children/0/components/0/weaponMesh"), nullptr,
+         "object 'Weapons/Gun': component 'WeaponBehavior': field 'weaponMesh': a required reference is not set"},
+        {"empty slot", nlohmann::json::json_pointer("/objects/0/components/0/weapons/1"), nullptr,
+         "object 'Weapons': component 'WeaponInventory': field 'weapons': a required reference is not set"},
+    };
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "sf_weapons_unset.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json scene = armed;
+        if (c.value.is_discarded()) scene[c.where.parent_pointer()].erase(c.where.back());
+        else scene[c.where] = c.value;
+        std::ofstream(file) << scene.dump();
+        Engine e;
+        ScopedLogCapture logs;
+        EXPECT_FALSE(e.loadSceneFile(file.string()));
+        EXPECT_FALSE(e.hasPendingScene());
+        ASSERT_EQ(logs.lines().size(), 1u);
+        EXPECT_NE(logs.lines()[0].find(c.said), std::string::npos) << logs.lines()[0];
+    }
+    std::filesystem::remove(file);
 }
 
 TEST(WeaponData, TheKitSeesTheBlockSettings) {
