@@ -137,8 +137,14 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file, SqliteS
         }
     }
     // A full disk, an I/O error or a permission problem is no damage: the file stays
-    // where it is, and the game runs on whatever could be read from it.
-    refuse(name + " could not be opened (" + reason + "); it was left as it is and preferences last for this run only");
+    // where it is, and the game runs on whatever could be read from it. When all of it
+    // could be read, the changes of this run are owed to it and written as soon as it
+    // opens again; when not, writing them could overwrite progress the game never saw.
+    if (!valuesKnown_ && header == Header::Database)
+        readAlone();
+    retryable_ = valuesKnown_;
+    refuse(name + " could not be opened (" + reason + "); it was left as it is and preferences " +
+           (retryable_ ? "are kept in memory and saved as soon as it can be written" : "last for this run only"));
 }
 
 void SqlitePreferenceStore::refuse(const std::string& message) {
@@ -171,17 +177,70 @@ std::string SqlitePreferenceStore::takeNotice() {
     return n;
 }
 
-SqlitePreferenceStore::~SqlitePreferenceStore() { close(); }
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    if (!opened_ && retryable_ && !pending_.empty() && !reopen())
+        log("Preference store " + file_.string() + ": " + std::to_string(pending_.size()) +
+            " values could not be saved before closing");
+    close();
+}
+
+void SqlitePreferenceStore::readAlone() {
+    // A store in write-ahead-log mode is read through shared memory, which a full disk
+    // cannot give; in exclusive locking mode SQLite keeps that index in its own memory.
+    // Nothing is written: no checkpoint on close, and the log stays as it is.
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, options_.vfs) == SQLITE_OK) {
+        keepFilesOnClose(db, true);
+        std::string value;
+        if (query(db, "PRAGMA locking_mode=EXCLUSIVE", value) && query(db, "PRAGMA integrity_check", value) &&
+            value == "ok") {
+            std::swap(db, db_);
+            valuesKnown_ = readValues() == SQLITE_DONE;
+            std::swap(db, db_);
+        }
+    }
+    if (!valuesKnown_)
+        values_.clear();
+    sqlite3_close_v2(db);
+}
+
+bool SqlitePreferenceStore::reopen() {
+    PreferenceMap kept = values_;
+    std::string reason;
+    if (open(reason) != Opened::Ok) {
+        close();
+        values_ = std::move(kept);
+        return false;
+    }
+    // The game goes on with what it has seen: every key whose value it knows differently
+    // from the file is owed, and keys only the file has (another instance wrote them) are
+    // taken in, unless this run deleted them.
+    for (const auto& [key, value] : kept) {
+        auto it = values_.find(key);
+        if (it == values_.end() || it->second != value)
+            pending_.insert(key);
+    }
+    for (const auto& [key, value] : values_)
+        if (!kept.contains(key) && !pending_.contains(key))
+            kept.emplace(key, value);
+    values_ = std::move(kept);
+    writePending();
+    if (pending_.empty())
+        log("Preference store " + file_.string() + " can be written again; the values kept in memory are saved");
+    return true;
+}
 
 SqlitePreferenceStore::Opened SqlitePreferenceStore::open(std::string& reason) {
     values_.clear();
     std::uint32_t applicationId = 0;
     std::string why;
-    switch (readHeader(file_, applicationId, why)) {
+    const Header header = readHeader(file_, applicationId, why);
+    switch (header) {
     case Header::NotDatabase: reason = "file is not a database"; return Opened::Damaged;
     case Header::Unreadable: reason = why; return Opened::Unavailable;
     default: break;
     }
+    valuesKnown_ = header == Header::NewOrEmpty; // nothing in it to lose
     if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, options_.vfs) !=
         SQLITE_OK) {
         reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -195,7 +254,7 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::open(std::string& reason) {
     };
     if (sqlite3_db_readonly(db_, "main") == 1) {
         reason = "the file is read-only";
-        readValues();
+        valuesKnown_ = readValues() == SQLITE_DONE;
         return Opened::Unavailable;
     }
 
@@ -230,6 +289,7 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::open(std::string& reason) {
         // A prefs table of another shape is damage; a failing disk is not.
         return rc == SQLITE_ERROR ? Opened::Damaged : judge(rc);
     }
+    valuesKnown_ = true;
 
     if (!query(db_, "PRAGMA journal_mode=WAL", value))
         return failed();
@@ -360,16 +420,23 @@ bool SqlitePreferenceStore::hasKey(std::string_view key) const {
 void SqlitePreferenceStore::setInt(std::string_view key, std::int32_t value) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) {
-        if (!pending_.empty() && pending_.find(key) != pending_.end())
-            writePending(); // set again while its write is still owed: try once more
+        if (!pending_.empty() && pending_.find(key) != pending_.end()) {
+            // set again while its write is still owed: try once more
+            if (db_)
+                writePending();
+            else
+                reopen();
+        }
         return;
     }
     if (it == values_.end())
         values_.emplace(std::string(key), value);
     else
         it->second = value;
-    if (!db_)
+    if (!db_) {
+        owe(key);
         return;
+    }
     if (!pending_.empty())
         writePending();
     sqlite3_bind_int(upsert_, 2, value);
@@ -381,11 +448,23 @@ void SqlitePreferenceStore::deleteKey(std::string_view key) {
     if (it == values_.end())
         return;
     values_.erase(it);
-    if (!db_)
+    if (!db_) {
+        owe(key);
         return;
+    }
     if (!pending_.empty())
         writePending();
     execute(remove_, key);
+}
+
+void SqlitePreferenceStore::owe(std::string_view key) {
+    // A store that could not be opened at start owes this run's changes to its file, and
+    // each change tries the file again.
+    if (!retryable_)
+        return;
+    if (pending_.find(key) == pending_.end())
+        pending_.emplace(key);
+    reopen();
 }
 
 bool SqlitePreferenceStore::execute(sqlite3_stmt* statement, std::string_view key) {

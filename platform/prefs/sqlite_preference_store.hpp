@@ -51,10 +51,13 @@ public:
     // a dated name and a fresh store starts; a damaged log is copied aside and the
     // store opens with what it still holds. A directory, another program's database or
     // a file that cannot be read or written (full disk, permissions) is left exactly
-    // as it is, and the store keeps what it could read in memory for this run only.
-    // Every case logs one line and leaves a notice for the player (takeNotice).
+    // as it is, and the store keeps what it could read in memory. Every case logs one
+    // line and leaves a notice for the player (takeNotice).
     // A write that fails stays owed and is written on the next change, when the same
-    // value is set again, or at the latest on close.
+    // value is set again, or at the latest on close. So do the changes made while a file
+    // that could be read whole but not written (full disk, read-only) stays shut: each
+    // change and the close try to open it again. Another program's file, a directory, or
+    // a file that could not be read whole is never written: its values last for this run.
     explicit SqlitePreferenceStore(std::filesystem::path file, SqliteStoreOptions options = {});
     // Checkpoints and closes the database.
     ~SqlitePreferenceStore() override;
@@ -70,7 +73,7 @@ public:
 
     // The database file.
     const std::filesystem::path& file() const { return file_; }
-    // False when no database could be opened and values last for this run only.
+    // False while no database is open and values are held in memory only.
     bool persistent() const { return opened_; }
     // Every key and value held (in memory, as read and written this run).
     const PreferenceMap& values() const { return values_; }
@@ -89,6 +92,11 @@ private:
     void refuse(const std::string& message);
     void keepDamagedLogAside();
     void close();
+    // Opens the file again after it could not be opened at start and writes what is owed.
+    bool reopen();
+    // Reads the values without shared memory, after a full disk refused it.
+    void readAlone();
+    void owe(std::string_view key);
     bool execute(sqlite3_stmt* statement, std::string_view key);
     void writeFailed(std::string_view key);
     void writePending();
@@ -105,6 +113,8 @@ private:
     sqlite3_stmt* remove_ = nullptr;
     std::uint64_t diskWrites_ = 0;
     std::set<std::string, std::less<>> pending_; // keys whose write failed and is owed
+    bool valuesKnown_ = false;    // every value of the file was read (or it held none)
+    bool retryable_ = false;      // shut at start, but this run's changes are owed to it
     bool failing_ = false;        // the last write failed
     bool failureNoticed_ = false; // the player has a notice about failed writes
     std::string notice_;

@@ -1,7 +1,8 @@
 #pragma once
 // A SQLite VFS over the default one that can refuse writes the way a full disk does:
 // while `full` is set, every write, truncation, sync and growth of shared memory
-// fails with SQLITE_FULL. Open a store with `SqliteStoreOptions::vfs = FaultyVfs::name`.
+// fails with SQLITE_FULL; while `unreadable` is set, every read fails with an I/O error.
+// Open a store with `SqliteStoreOptions::vfs = FaultyVfs::name`.
 #include <sqlite3.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@ class FaultyVfs {
 public:
     static constexpr const char* name = "sf-faulty";
     static inline std::atomic<bool> full{false};
+    static inline std::atomic<bool> unreadable{false};
 
     // Registers the VFS once (not as the default).
     static void install() {
@@ -55,7 +57,7 @@ private:
             x.iVersion = 3;
             x.xClose = [](sqlite3_file* f) { return inner(f)->pMethods->xClose(inner(f)); };
             x.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
-                return inner(f)->pMethods->xRead(inner(f), b, n, o);
+                return unreadable ? SQLITE_IOERR_READ : inner(f)->pMethods->xRead(inner(f), b, n, o);
             };
             x.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
                 return full ? SQLITE_FULL : inner(f)->pMethods->xWrite(inner(f), b, n, o);

@@ -55,7 +55,7 @@ protected:
         options.vfs = test::FaultyVfs::name;
         options.checkpointFrames = 0;
     }
-    void TearDown() override { test::FaultyVfs::full = false; }
+    void TearDown() override { test::FaultyVfs::full = test::FaultyVfs::unreadable = false; }
     test::TempDir dir;
     fs::path file = dir / "prefs.db";
     SqliteStoreOptions options;
@@ -132,6 +132,48 @@ TEST_F(FullDisk, AtStartTheStoreIsKeptWhereItIsAndComesBackWithRoom) {
     SqlitePreferenceStore later(file);
     EXPECT_EQ(later.getInt("cash", 0), 500);
     EXPECT_EQ(later.getInt("Chapters", 0), 1);
+}
+
+TEST_F(FullDisk, AStoreFullAtStartWritesThisRunsChangesOnTheNextChangeOrAtCloseOnceItHasRoom) {
+    {
+        SqlitePreferenceStore store(file);
+        store.setInt("cash", 500);
+        store.setInt("Chapters", 1);
+        store.setInt("sound", 1);
+    }
+    const std::string before = readFile(file);
+    ScopedLogCapture captured;
+    test::FaultyVfs::full = true;
+    {
+        SqlitePreferenceStore store(file, options);
+        ASSERT_FALSE(store.persistent());
+        EXPECT_EQ(store.getInt("cash", 0), 500); // what was saved is played with
+        store.setInt("cash", 600);
+        store.deleteKey("sound");
+        EXPECT_EQ(readFile(file), before); // each change tried the file and left it as it was
+        ASSERT_EQ(captured.lines().size(), 1u);
+        EXPECT_NE(captured.lines()[0].find("kept in memory"), std::string::npos) << captured.lines()[0];
+
+        test::FaultyVfs::full = false;
+        store.setInt("coins", 5); // the next change finds room and writes everything owed
+        EXPECT_TRUE(store.persistent());
+        EXPECT_EQ(onDisk(file, "cash"), 600);
+        EXPECT_EQ(onDisk(file, "sound"), std::nullopt);
+        EXPECT_EQ(onDisk(file, "coins"), 5);
+        EXPECT_EQ(onDisk(file, "Chapters"), 1);
+        EXPECT_TRUE(contains(captured.lines(), "can be written again"));
+    }
+    test::FaultyVfs::full = true;
+    {
+        SqlitePreferenceStore store(file, options);
+        ASSERT_FALSE(store.persistent());
+        store.setInt("cash", 700);
+        test::FaultyVfs::full = false; // room again, but nothing changes before the close
+    }
+    SqlitePreferenceStore later(file);
+    EXPECT_EQ(later.getInt("cash", 0), 700);
+    EXPECT_EQ(later.getInt("coins", 0), 5);
+    EXPECT_TRUE(asideFiles(dir.path()).empty());
 }
 
 struct NotOurs {
@@ -254,6 +296,54 @@ fs::path storeWithLog(const fs::path& dir) {
     for (int i = 1; i <= 40; ++i) store.setInt("key" + std::to_string(i), i);
     for (const char* suffix : {"", "-wal"}) fs::copy_file(live.string() + suffix, copy.string() + suffix);
     return copy;
+}
+
+// A store a killed run left with its log is read on a full disk too, although SQLite
+// cannot make the shared memory it reads such a log through; the log is left as it is.
+TEST_F(FullDisk, AStoreWithTheLogOfAKilledRunIsReadWholeAtStartAndSavedLater) {
+    ASSERT_EQ(storeWithLog(dir.path()), file);
+    const std::string before = readFile(file), beforeLog = readFile(file.string() + "-wal");
+    ScopedLogCapture captured;
+    test::FaultyVfs::full = true;
+    {
+        SqlitePreferenceStore store(file, options);
+        EXPECT_FALSE(store.persistent());
+        EXPECT_EQ(store.getInt("key1", 0), 1);
+        EXPECT_EQ(store.getInt("key40", 0), 40);
+        store.setInt("key40", 400);
+        EXPECT_EQ(readFile(file), before);
+        EXPECT_EQ(readFile(file.string() + "-wal"), beforeLog);
+        test::FaultyVfs::full = false;
+    }
+    EXPECT_TRUE(contains(captured.lines(), "can be written again"));
+    SqlitePreferenceStore later(file);
+    EXPECT_EQ(later.getInt("key1", 0), 1);
+    EXPECT_EQ(later.getInt("key39", 0), 39);
+    EXPECT_EQ(later.getInt("key40", 0), 400);
+}
+
+// A store that could not be read leaves the game playing with defaults; writing those
+// later would overwrite the progress it never saw, so nothing of that run is written.
+TEST_F(FullDisk, AStoreThatCouldNotBeReadAtStartIsNeverWrittenLater) {
+    {
+        SqlitePreferenceStore store(file);
+        store.setInt("cash", 500);
+    }
+    const std::string before = readFile(file);
+    ScopedLogCapture captured;
+    test::FaultyVfs::unreadable = true;
+    {
+        SqlitePreferenceStore store(file, options);
+        test::FaultyVfs::unreadable = false;
+        ASSERT_FALSE(store.persistent());
+        EXPECT_EQ(store.getInt("cash", 0), 0);
+        store.setInt("cash", 10); // earned on top of the default
+        EXPECT_FALSE(store.persistent());
+    }
+    ASSERT_EQ(captured.lines().size(), 1u);
+    EXPECT_NE(captured.lines()[0].find("this run only"), std::string::npos) << captured.lines()[0];
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(onDisk(file, "cash"), 500);
 }
 
 constexpr std::size_t kFrameBytes = 24 + 4096;
