@@ -11,6 +11,7 @@
 #include "menus/next_level.hpp"
 #include "menus/settings_panel.hpp"
 #include "menus/sound_control.hpp"
+#include "menus/touch_layout_placement.hpp"
 
 namespace sf {
 void registerMenuComponents() {
@@ -27,5 +28,6 @@ void registerMenuComponents() {
     r.add<PanelSwitch>();
     r.add<SettingsPanel>();
     r.add<LookSettings>();
+    r.add<TouchLayoutPlacement>();
 }
 } // namespace sf

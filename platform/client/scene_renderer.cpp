@@ -51,6 +51,8 @@ void SceneRenderer::fill(Engine& engine) {
         fillLights(engine);
         fillParticles(engine);
     }
+    // Left-handed touch controls take the left side: the minimap moves to the right.
+    ui_.minimap = touch_ != nullptr && touch_->leftHanded() ? MinimapLayout{}.mirrored() : MinimapLayout{};
     ui_.build(engine, frame_, glm::vec2(viewport_));
     appendHighlight();
     if (touch_ != nullptr && showTouch_) touch_->appendUi(frame_.ui, renderer_.atlas());

@@ -20,6 +20,14 @@ struct MinimapLayout {
     glm::vec2 offsetMin{40.0f, -620.0f}, offsetMax{300.0f, -360.0f};
     float pixelsPerMetre = 4.0f;
     float iconSize = 34.0f;
+    // The same inset on the right, for left-handed touch controls.
+    MinimapLayout mirrored() const {
+        MinimapLayout m = *this;
+        m.anchor.x = 1.0f - anchor.x;
+        m.offsetMin.x = -offsetMax.x;
+        m.offsetMax.x = -offsetMin.x;
+        return m;
+    }
 };
 
 class SceneUi : public UiVisitor {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/window/aim_response.hpp"
+#include "platform/window/control_settings.hpp"
 
 namespace sf {
 namespace {
@@ -70,6 +71,13 @@ void DeviceInput::updateGyroSensors() {
 }
 
 void DeviceInput::rebuildKeyTable() {
+    touch_.setLayouts(settings_.touchLayouts);
+    padTable_.fill(-1);
+    for (const auto& [action, buttonName] : settings_.padButtons) {
+        const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(buttonName.c_str());
+        if (b != SDL_CONTROLLER_BUTTON_INVALID && rebindablePadButton(buttonName) && actionIndex(action) >= 0)
+            padTable_[static_cast<std::size_t>(b)] = actionIndex(action);
+    }
     keyTable_.clear();
     for (const auto& [action, keyName] : settings_.keys) {
         const SDL_Keycode key = SDL_GetKeyFromName(keyName.c_str());
@@ -92,15 +100,57 @@ void DeviceInput::updateSettings(const InputSettings& s) {
     if (!settingsPath_.empty()) settings_.save(settingsPath_);
 }
 
-bool DeviceInput::rebind(const std::string& action, const std::string& keyName) {
+namespace {
+
+// Puts `action` on `name` in `bindings`; an action that had `name` takes the old binding of
+// `action` (a swap), and `message` says so.
+void bindSwapping(std::map<std::string, std::string>& bindings, const std::string& action, const std::string& name,
+                  const std::string& shown, const std::string& oldShown, std::string* message) {
+    const auto own = bindings.find(action);
+    const std::string old = own != bindings.end() ? own->second : std::string();
+    if (message != nullptr) message->clear();
+    for (auto& [other, bound] : bindings) {
+        if (bound != name || other == action) continue;
+        bound = old;
+        if (message != nullptr)
+            *message = shown + " was on " + other + ": " + other + (old.empty() ? " is now unbound" : " is now on " + oldShown);
+    }
+    bindings[action] = name;
+}
+
+} // namespace
+
+bool DeviceInput::rebind(const std::string& action, const std::string& keyName, std::string* message) {
     if (SDL_GetKeyFromName(keyName.c_str()) == SDLK_UNKNOWN) return false;
     InputSettings s = settings_;
-    // One key drives one action: take the key away from whatever had it.
-    for (auto& [other, key] : s.keys)
-        if (key == keyName && other != action) key.clear();
-    s.keys[action] = keyName;
+    const auto own = s.keys.find(action);
+    bindSwapping(s.keys, action, keyName, keyName, own != s.keys.end() ? own->second : std::string(), message);
     releaseAll();
     updateSettings(s);
+    return true;
+}
+
+bool DeviceInput::rebindPad(const std::string& action, const std::string& buttonName, std::string* message) {
+    if (!rebindablePadButton(buttonName)) return false;
+    InputSettings s = settings_;
+    const auto own = s.padButtons.find(action);
+    bindSwapping(s.padButtons, action, buttonName, padButtonLabel(buttonName),
+                 own != s.padButtons.end() ? padButtonLabel(own->second) : std::string(), message);
+    releaseAll();
+    updateSettings(s);
+    return true;
+}
+
+std::string DeviceInput::takeCaptured() {
+    if (capture_ != Capture::Done) return {};
+    capture_ = Capture::Off;
+    return std::move(capturedName_);
+}
+
+bool DeviceInput::captured(std::string name) {
+    if (capture_ != Capture::Waiting) return false;
+    capturedName_ = std::move(name);
+    capture_ = Capture::Done;
     return true;
 }
 
@@ -135,26 +185,22 @@ void DeviceInput::useNonTouchDevice() {
 }
 
 void DeviceInput::onPadButton(SDL_GameControllerButton b, bool down) {
+    if (b < 0 || b >= SDL_CONTROLLER_BUTTON_MAX) return;
+    // The dpad walks the menus; in play it also works fire mode (down) and weapon
+    // switching (left/right). The other buttons are the player's bindings.
     std::string_view action;
     switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: action = inputs::jump; break;
-    case SDL_CONTROLLER_BUTTON_B: action = inputs::crouch; break;
-    case SDL_CONTROLLER_BUTTON_X: action = inputs::reload; break;
-    case SDL_CONTROLLER_BUTTON_Y: action = inputs::nextWeapon; break;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: action = inputs::grenade; break;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: action = inputs::melee; break;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: action = inputs::sprint; break;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: action = inputs::use; break;
-    case SDL_CONTROLLER_BUTTON_START: action = inputs::pause; break;
-    case SDL_CONTROLLER_BUTTON_BACK: action = inputs::flashlight; break;
     case SDL_CONTROLLER_BUTTON_DPAD_UP: action = inputs::dpadUp; break;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: action = "DpadDown"; break;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: action = "DpadLeft"; break;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: action = "DpadRight"; break;
-    default: return;
+    default: {
+        const int bound = padTable_[static_cast<std::size_t>(b)];
+        if (bound >= 0) set(static_cast<std::size_t>(bound), Pad, down);
+        return;
+    }
     }
     set(static_cast<std::size_t>(actionIndex(action)), Pad, down);
-    // The dpad also works fire mode (down) and weapon switching (left/right) in play.
     if (b == SDL_CONTROLLER_BUTTON_DPAD_DOWN) set(static_cast<std::size_t>(actionIndex(inputs::fireMode)), Pad, down);
     if (b == SDL_CONTROLLER_BUTTON_DPAD_LEFT) set(static_cast<std::size_t>(actionIndex(inputs::previousWeapon)), Pad, down);
     if (b == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) set(static_cast<std::size_t>(actionIndex(inputs::nextWeapon)), Pad, down);
@@ -166,6 +212,10 @@ void DeviceInput::handleEvent(const SDL_Event& e) {
     case SDL_KEYUP: {
         if (e.key.repeat) return;
         const bool down = e.type == SDL_KEYDOWN;
+        if (down && capture_ == Capture::Waiting) {
+            captured(e.key.keysym.sym == SDLK_ESCAPE ? "cancel" : SDL_GetKeyName(e.key.keysym.sym));
+            return;
+        }
         if (down) useNonTouchDevice();
         for (const auto& [key, index] : keyTable_) {
             if (key != e.key.keysym.sym) continue;
@@ -246,6 +296,13 @@ void DeviceInput::handleEvent(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (e.type == SDL_CONTROLLERBUTTONDOWN) useNonTouchDevice();
+        if (e.type == SDL_CONTROLLERBUTTONDOWN && capture_ == Capture::Waiting) {
+            const auto b = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+            if (const char* name = SDL_GameControllerGetStringForButton(b); name != nullptr && rebindablePadButton(name)) {
+                captured(std::string("pad:") + name);
+                return;
+            }
+        }
         onPadButton(static_cast<SDL_GameControllerButton>(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
     case SDL_CONTROLLERAXISMOTION: {

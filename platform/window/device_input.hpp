@@ -50,8 +50,19 @@ public:
     const InputSettings& settings() const { return settings_; }
     // Replaces the settings; writes the settings file when they changed.
     void updateSettings(const InputSettings& s);
-    // Binds an action to a key by SDL key name; false for an unknown key name.
-    bool rebind(const std::string& action, const std::string& keyName);
+    // Binds an action to a key by SDL key name; false for an unknown key name. A key that
+    // another action had is swapped: that action takes this one's old key, and `message`
+    // (when given) says so ("R was on Reload: Reload is now on E"), else it is cleared.
+    bool rebind(const std::string& action, const std::string& keyName, std::string* message = nullptr);
+    // The same for a gamepad button by SDL name ("a", "leftshoulder"); false for a button
+    // that cannot be rebound (the dpad, the guide button, an unknown name).
+    bool rebindPad(const std::string& action, const std::string& buttonName, std::string* message = nullptr);
+    // The next key or gamepad button pressed is taken for rebinding instead of acting:
+    // takeCaptured() then gives its SDL name once (prefixed "pad:" for a gamepad button).
+    // Escape cancels the capture and gives "cancel".
+    void captureNextPress() { capture_ = Capture::Waiting; }
+    bool capturing() const { return capture_ == Capture::Waiting; }
+    std::string takeCaptured();
 
     // The settings in force, for the engine's PlaySettings service (the address stays).
     PlaySettings* playSettings() { return &settings_.play; }
@@ -78,6 +89,7 @@ private:
     void useNonTouchDevice();
     void onPadButton(SDL_GameControllerButton b, bool down);
     void updateGyroSensors();
+    bool captured(std::string name);
 
     Input& input_;
     InputSettings settings_;
@@ -85,11 +97,14 @@ private:
     TouchControls touch_;
     std::array<std::uint8_t, actionCount> sources_{};
     std::vector<std::pair<SDL_Keycode, int>> keyTable_;  // key -> action index, or -1..-4 for move keys
+    std::array<int, SDL_CONTROLLER_BUTTON_MAX> padTable_{};  // button -> action index, or -1
     std::vector<SDL_GameController*> pads_;
     std::vector<SDL_Sensor*> gyros_;        // the device's own gyroscopes, open while gyro aim is on
     glm::vec3 padGyro_{0.0f}, deviceGyro_{0.0f};  // latest angular speeds, radians per second
     SDL_DisplayOrientation orientation_ = SDL_ORIENTATION_UNKNOWN;
     std::vector<std::string> notice_;
+    enum class Capture : std::uint8_t { Off, Waiting, Done } capture_ = Capture::Off;
+    std::string capturedName_;
     glm::vec2 screen_{1280.0f, 720.0f};   // drawable pixels
     glm::vec2 mouseScale_{1.0f};          // drawable pixels per window coordinate
     glm::vec2 mouseLook_{0.0f};

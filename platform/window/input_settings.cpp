@@ -11,6 +11,7 @@
 
 #include "platform/core/input.hpp"
 #include "platform/core/log.hpp"
+#include "platform/window/control_settings.hpp"
 
 namespace sf {
 
@@ -26,6 +27,7 @@ InputSettings InputSettings::defaults() {
         {std::string(inputs::holsterWeapon), "H"}, {std::string(inputs::dropWeapon), "X"},
         {std::string(inputs::pause), "Escape"}, {std::string(inputs::dpadUp), "Up"},
     };
+    s.padButtons = defaultPadButtons();
     return s;
 }
 
@@ -110,6 +112,7 @@ InputSettings InputSettings::parse(std::string_view text, const std::string& sou
         }
     }
     s.play.read(j, source, damaged);
+    readControls(j, s, source, damaged);
     return s;
 }
 
@@ -143,6 +146,7 @@ bool InputSettings::save(const std::string& path) const {
     j["fieldOfView"] = fieldOfView >= minFieldOfView && fieldOfView <= maxFieldOfView ? fieldOfView : fallback.fieldOfView;
     j["keys"] = keys;
     play.write(j);
+    writeControls(j, *this);
     std::error_code ec;
     const std::filesystem::path p(path);
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);

@@ -9,6 +9,8 @@
 
 #include "platform/core/play_settings.hpp"
 
+#include "platform/window/touch_layout.hpp"
+
 namespace sf {
 
 struct InputSettings {
@@ -25,6 +27,11 @@ struct InputSettings {
     static constexpr float minFieldOfView = 60.0f, maxFieldOfView = 100.0f;
     std::map<std::string, std::string> keys;  // action name -> SDL key name ("W", "Space")
     PlaySettings play;  // comfort, picture and aim devices
+    // action name -> SDL game controller button name ("a", "leftshoulder"); the dpad and
+    // the triggers are not rebound.
+    std::map<std::string, std::string> padButtons;
+    // The player's touch layouts by screen shape ("16:9"); a shape without one has the default.
+    std::map<std::string, TouchLayout> touchLayouts;
 
     // The default settings, with every action bound.
     static InputSettings defaults();

@@ -1,58 +1,47 @@
 #include "platform/window/touch_controls.hpp"
 
+#include <algorithm>
+
 #include "platform/core/input.hpp"
 #include "platform/render/ui_canvas.hpp"
 
 namespace sf {
 namespace {
 
-// A square rect of `size` reference pixels whose centre sits at `at` from the anchor.
-UiRect anchored(glm::vec2 anchor, glm::vec2 at, float size) {
-    UiRect r;
-    r.anchorMin = r.anchorMax = anchor;
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = at;
-    r.sizeDelta = {size, size};
-    return r;
-}
-
-UiRect zone(glm::vec2 min, glm::vec2 max) {
-    UiRect r;
-    r.anchorMin = min;
-    r.anchorMax = max;
-    r.sizeDelta = {0.0f, 0.0f};
-    return r;
-}
-
 bool inside(glm::vec4 r, glm::vec2 p) { return UiCanvas::hitTest(r, p, true); }
 
 } // namespace
 
-TouchControls::TouchControls()
-    : buttons_{{
-          {inputs::fire, "touch/fire", anchored({1, 0}, {-300, 300}, 230)},
-          {inputs::aim, "touch/aim", anchored({1, 0}, {-580, 190}, 150)},
-          {inputs::reload, "touch/reload", anchored({1, 0}, {-500, 450}, 130)},
-          {inputs::jump, "touch/jump", anchored({1, 0}, {-130, 520}, 130)},
-          {inputs::crouch, "touch/crouch", anchored({1, 0}, {-110, 120}, 120)},
-          {inputs::melee, "touch/melee", anchored({1, 0}, {-680, 400}, 120)},
-          {inputs::grenade, "touch/grenade", anchored({1, 0}, {-310, 580}, 120)},
-          {inputs::nextWeapon, "touch/switch_weapon", anchored({1, 0}, {-130, 720}, 120)},
-          {inputs::fireMode, "touch/fire_mode", anchored({1, 0}, {-310, 760}, 110)},
-          {inputs::flashlight, "touch/flashlight", anchored({1, 0}, {-480, 660}, 110)},
-      }},
-      stickRect_(anchored({0, 0}, {280, 280}, 320)),
-      stickZone_(zone({0.0f, 0.0f}, {0.4f, 0.75f})),
-      lookZone_(zone({0.4f, 0.0f}, {1.0f, 1.0f})) {
+TouchControls::TouchControls() {
+    for (int i = 0; i < buttonCount; ++i) {
+        buttons_[static_cast<std::size_t>(i)].action = TouchLayout::names[static_cast<std::size_t>(i)];
+        buttons_[static_cast<std::size_t>(i)].sprite = TouchLayout::sprites[static_cast<std::size_t>(i)];
+    }
     layout({1920.0f, 1080.0f});
 }
 
+void TouchControls::setLayouts(const std::map<std::string, TouchLayout>& layouts) {
+    layouts_ = layouts;
+    layout(screenSize_);
+}
+
 void TouchControls::layout(glm::vec2 screenSize) {
+    screenSize_ = screenSize;
     const UiCanvas canvas(screenSize);
-    for (Button& b : buttons_) b.screen = canvas.screenRect(b.rect);
-    stickScreen_ = canvas.screenRect(stickRect_);
-    stickZoneScreen_ = canvas.screenRect(stickZone_);
-    lookZoneScreen_ = canvas.screenRect(lookZone_);
+    const float width = canvas.root().z;
+    aspect_ = &TouchLayout::nearestAspect(screenSize.y > 0.0f ? screenSize.x / screenSize.y : 16.0f / 9.0f);
+    const auto custom = layouts_.find(std::string(aspect_->name));
+    current_ = custom != layouts_.end() ? custom->second : TouchLayout::defaults(*aspect_);
+    for (int i = 0; i < buttonCount; ++i)
+        buttons_[static_cast<std::size_t>(i)].screen = canvas.toScreen(current_.rect(i, *aspect_, width));
+    stickScreen_ = canvas.toScreen(current_.rect(TouchLayout::stick, *aspect_, width));
+    // The stick takes the lower part of its side of the screen; the look drag the rest.
+    const bool stickLeft = stickScreen_.x + stickScreen_.z * 0.5f <= screenSize.x * 0.5f;
+    const float split = (stickLeft ? 0.4f : 0.6f) * screenSize.x;
+    stickZoneScreen_ = stickLeft ? glm::vec4{0.0f, screenSize.y * 0.25f, split, screenSize.y * 0.75f}
+                                 : glm::vec4{split, screenSize.y * 0.25f, screenSize.x - split, screenSize.y * 0.75f};
+    lookZoneScreen_ = stickLeft ? glm::vec4{split, 0.0f, screenSize.x - split, screenSize.y}
+                                : glm::vec4{0.0f, 0.0f, split, screenSize.y};
 }
 
 bool TouchControls::pointerDown(std::int64_t id, glm::vec2 p) {
@@ -121,11 +110,12 @@ void TouchControls::appendUi(std::vector<UiElement>& out, const SpriteAtlas& atl
         e.image.color = color;
         out.push_back(e);
     };
-    image(stickScreen_, "ui/stick_base", glm::vec4{1.0f});
+    const glm::vec4 idle{1.0f, 1.0f, 1.0f, current_.opacity}, pressed{0.55f, 0.8f, 1.0f, 1.0f};
+    const glm::vec4 stickColor{1.0f, 1.0f, 1.0f, std::min(1.0f, current_.opacity + 0.15f)};
+    image(stickScreen_, "ui/stick_base", stickColor);
     const float r = stickScreen_.z * 0.5f, knob = stickScreen_.z * 0.4f;
     const glm::vec2 c{stickScreen_.x + r + stick_.x * r, stickScreen_.y + r - stick_.y * r};
-    image({c.x - knob * 0.5f, c.y - knob * 0.5f, knob, knob}, "ui/stick_knob", glm::vec4{1.0f});
-    const glm::vec4 idle{1.0f, 1.0f, 1.0f, 0.85f}, pressed{0.55f, 0.8f, 1.0f, 1.0f};
+    image({c.x - knob * 0.5f, c.y - knob * 0.5f, knob, knob}, "ui/stick_knob", stickColor);
     for (const Button& b : buttons_) image(b.screen, b.sprite, b.pointer != noPointer ? pressed : idle);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// On-screen touch controls: a move stick on the left, a look-drag area on the right and
-// the action buttons, laid out as UI rects on a 1920x1080 canvas. Pointers are touches
-// (by finger id) or the mouse; each pointer belongs to the control it went down on
-// until it goes up.
+// On-screen touch controls: a move stick, a look-drag area on the other side and the
+// action buttons, placed by the player's layout for the screen's shape (TouchLayout; the
+// default has the stick on the left). Pointers are touches (by finger id) or the mouse;
+// each pointer belongs to the control it went down on until it goes up.
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +14,7 @@
 
 #include "platform/render/frame.hpp"
 #include "platform/render/sprite_atlas.hpp"
+#include "platform/window/touch_layout.hpp"
 
 namespace sf {
 
@@ -20,18 +23,27 @@ public:
     struct Button {
         std::string_view action;  // input button name
         std::string_view sprite;  // atlas sprite name
-        UiRect rect;
         glm::vec4 screen{0.0f};   // resolved screen rect
         std::int64_t pointer = noPointer;
     };
     static constexpr std::int64_t noPointer = INT64_MIN;
     // Use and pause are the level's own buttons on its HUD, not part of this layout.
-    static constexpr int buttonCount = 10;
+    static constexpr int buttonCount = TouchLayout::buttonCount;
 
     TouchControls();
 
     // Resolves the layout for a screen of the given pixel size.
     void layout(glm::vec2 screenSize);
+    // The player's layouts by shape name ("16:9"); shapes without one use the default.
+    // Takes effect at once, on the current screen size.
+    void setLayouts(const std::map<std::string, TouchLayout>& layouts);
+    // The shape of the current screen and the layout in force for it.
+    const TouchLayout::Aspect& aspect() const { return *aspect_; }
+    const TouchLayout& current() const { return current_; }
+    // The width of the screen's UI canvas (its height is 1080).
+    float canvasWidth() const { return screenSize_.y > 0.0f ? 1080.0f * screenSize_.x / screenSize_.y : 1920.0f; }
+    // The stick is on the right: the HUD mirrors what it keeps clear of the controls.
+    bool leftHanded() const { return stickScreen_.x + stickScreen_.z * 0.5f > screenSize_.x * 0.5f; }
     // A pointer went down; returns true when it landed on a control.
     bool pointerDown(std::int64_t id, glm::vec2 screen);
     // A pointer moved (stick or look drag).
@@ -58,7 +70,10 @@ public:
 
 private:
     std::array<Button, buttonCount> buttons_;
-    UiRect stickRect_, stickZone_, lookZone_;
+    std::map<std::string, TouchLayout> layouts_;
+    const TouchLayout::Aspect* aspect_ = &TouchLayout::aspects[2];
+    TouchLayout current_;
+    glm::vec2 screenSize_{1920.0f, 1080.0f};
     glm::vec4 stickScreen_{0.0f}, stickZoneScreen_{0.0f}, lookZoneScreen_{0.0f};
     std::int64_t stickPointer_ = noPointer, lookPointer_ = noPointer;
     glm::vec2 stick_{0.0f}, lookLast_{0.0f}, lookDelta_{0.0f};

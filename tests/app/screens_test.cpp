@@ -22,6 +22,7 @@
 #include "platform/render/font.hpp"
 #include "platform/render/ui_canvas.hpp"
 #include "platform/services/app_services.hpp"
+#include "platform/window/device_input.hpp"
 #include "platform/window/touch_controls.hpp"
 
 namespace sf {
@@ -107,6 +108,7 @@ struct Screen {
     std::function<void(Engine&)> show;  // brings the screen up from the scene's start
     bool inPlay = false;                // the touch controls and the minimap are up
     bool dev = false;                   // developer mode: the testing buttons shown
+    bool leftHanded = false;            // the touch controls in their mirrored layout
 };
 
 void click(Engine& e, const char* path) {
@@ -143,6 +145,7 @@ const std::vector<Screen>& screens() {
          }, false, true},
         {"after chapter", 1, [](Engine&) {}},
         {"level", 2, [](Engine&) {}, true},
+        {"level, left-handed touch controls", 2, [](Engine&) {}, true, false, true},
         {"level prompt and banners", 2, [](Engine& e) {
              // As the mission shows them: the use prompt at a bomb site, a kill, an empty gun.
              auto* prompt = e.scene().find("HUD/Prompt")->getComponent<Text>();
@@ -180,13 +183,23 @@ TEST(Screens, NoWidgetOverlapsAnotherOnPhonesAndTablets) {
         engine.activatePendingScene();
         for (int i = 0; i < 10; ++i) engine.frame(1.0f / 60);
         s.show(engine);
+        // Left-handed: the devices hold the mirrored layout of every shape, as the layout
+        // editor's preset leaves them, and the HUD follows them.
+        InputSettings mirrored = InputSettings::defaults();
+        for (const auto& a : TouchLayout::aspects) mirrored.touchLayouts[std::string(a.name)] = TouchLayout::defaults(a).mirrored(a);
+        DeviceInput devices(engine.input(), mirrored);
+        if (s.leftHanded) engine.provide<DeviceInput>(&devices);
         for (const glm::vec2 size : sizes) {
+            if (s.leftHanded) {
+                devices.setScreenSize(size);
+                engine.frame(1.0f / 60);
+            }
             const std::string where = std::string(s.name) + " at " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) + ": ";
             WidgetCollector collect(font, size);
             UiLayout layout;
             if (s.inPlay) {
                 // Drawn under the canvases: the minimap inset, and the touch controls over all.
-                const MinimapLayout m;
+                const MinimapLayout m = s.leftHanded ? MinimapLayout{}.mirrored() : MinimapLayout{};
                 UiRect r;
                 r.anchorMin = r.anchorMax = r.pivot = m.anchor;
                 r.sizeDelta = m.offsetMax - m.offsetMin;
@@ -198,6 +211,7 @@ TEST(Screens, NoWidgetOverlapsAnotherOnPhonesAndTablets) {
             if (s.inPlay && !layout.screenCovered(engine, size)) {
                 TouchControls touch;
                 touch.layout(size);
+                if (s.leftHanded) touch.setLayouts(mirrored.touchLayouts);
                 for (const auto& b : touch.buttons()) collect.widgets.push_back({"touch " + std::string(b.sprite), b.screen, nullptr});
                 collect.widgets.push_back({"touch stick", touch.stickRect(), nullptr});
             }
@@ -213,6 +227,7 @@ TEST(Screens, NoWidgetOverlapsAnotherOnPhonesAndTablets) {
                 }
             }
         }
+        engine.provide<DeviceInput>(nullptr);
     }
 }
 

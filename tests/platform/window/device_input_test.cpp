@@ -68,7 +68,9 @@ TEST_F(DeviceInputTest, RebindingMovesTheActionAndTakesTheKeyFromItsOldAction) {
     std::filesystem::remove_all(dir);
     const std::string path = (dir / "settings.json").string();
     DeviceInput rebinding(input, InputSettings::defaults(), path);
-    ASSERT_TRUE(rebinding.rebind(std::string(inputs::reload), "E"));  // E was Use
+    std::string message;
+    ASSERT_TRUE(rebinding.rebind(std::string(inputs::reload), "E", &message));  // E was Use
+    EXPECT_EQ(message, "E was on Use: Use is now on R");
     EXPECT_FALSE(rebinding.rebind(std::string(inputs::reload), "NoSuchKey"));
 
     deliver(rebinding, {key(SDLK_e, true)});
@@ -78,11 +80,12 @@ TEST_F(DeviceInputTest, RebindingMovesTheActionAndTakesTheKeyFromItsOldAction) {
     EXPECT_FALSE(input.held(inputs::use));
     deliver(rebinding, {key(SDLK_e, false), key(SDLK_r, true)});
     input.sample();
-    EXPECT_FALSE(input.held(inputs::reload));  // R no longer reloads
+    EXPECT_FALSE(input.held(inputs::reload));  // R no longer reloads: it uses
+    EXPECT_TRUE(input.held(inputs::use));
 
     const InputSettings saved = InputSettings::load(path);
     EXPECT_EQ(saved.keys.at(std::string(inputs::reload)), "E");
-    EXPECT_EQ(saved.keys.at(std::string(inputs::use)), "");
+    EXPECT_EQ(saved.keys.at(std::string(inputs::use)), "R");
     std::filesystem::remove_all(dir);
 }
 
