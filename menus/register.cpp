@@ -11,6 +11,7 @@
 #include "menus/next_level.hpp"
 #include "menus/settings_panel.hpp"
 #include "menus/sound_control.hpp"
+#include "menus/touch_layout_editor.hpp"
 #include "menus/touch_layout_placement.hpp"
 
 namespace sf {
@@ -29,5 +30,6 @@ void registerMenuComponents() {
     r.add<SettingsPanel>();
     r.add<LookSettings>();
     r.add<TouchLayoutPlacement>();
+    r.add<TouchLayoutEditor>();
 }
 } // namespace sf

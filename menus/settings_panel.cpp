@@ -81,8 +81,11 @@ void SettingsPanel::step(int value, int direction) {
 
 void SettingsPanel::apply() {
     if (DeviceInput* devices = engine().service<DeviceInput>()) {
-        // The screen owns the aim and view values only: keys rebound while it is open stay.
+        // The screen owns the aim and view values only: keys and buttons rebound and the
+        // touch layouts edited while it is open stay.
         settings_.keys = devices->settings().keys;
+        settings_.padButtons = devices->settings().padButtons;
+        settings_.touchLayouts = devices->settings().touchLayouts;
         devices->updateSettings(settings_);
     }
     refresh();

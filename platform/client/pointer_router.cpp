@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.hpp"
+#include "platform/core/pointer_target.hpp"
 #include "platform/core/ui.hpp"
 
 namespace sf {
@@ -54,15 +55,29 @@ PointerRouter::Held* PointerRouter::find(std::int64_t id) {
     return nullptr;
 }
 
-bool PointerRouter::alive(const Button* b) const {
-    if (b == nullptr) return false;
+bool PointerRouter::alive(const Component* c) const {
+    if (c == nullptr) return false;
     const auto& all = engine_.allComponents();
-    return std::find(all.begin(), all.end(), b) != all.end() && !b->destroyPending();
+    return std::find(all.begin(), all.end(), c) != all.end() && !c->destroyPending();
 }
 
+namespace {
+PointerTarget* targetOf(Component* c) { return dynamic_cast<PointerTarget*>(c); }
+
+// The active component that is a PointerTarget on the object or above it.
+Component* pointerTargetAbove(GameObject* object) {
+    for (GameObject* o = object; o != nullptr; o = o->parent())
+        for (const auto& c : o->components())
+            if (targetOf(c.get()) != nullptr && c->isActiveAndEnabled()) return c.get();
+    return nullptr;
+}
+} // namespace
+
 bool PointerRouter::pointerDown(std::int64_t id, glm::vec2 screen) {
-    bool blocked = false;
-    Button* button = buttonAt(screen, &blocked);
+    HitFinder finder(screen);
+    layout_.walk(engine_, drawable_, finder);
+    const bool blocked = finder.top != nullptr;
+    Button* button = blocked ? HitFinder::buttonAbove(*finder.top) : nullptr;
     if (!blocked && !insideGuiButton(engine_, screen)) return false;
     Held* h = find(id);
     if (h == nullptr) {
@@ -70,22 +85,32 @@ bool PointerRouter::pointerDown(std::int64_t id, glm::vec2 screen) {
         if (free == held_.end()) return true;  // more fingers than we track: still the UI's
         h = &*free;
     }
-    *h = {id, nullptr, true};
+    *h = Held{id, nullptr, nullptr, true};
     if (button != nullptr && button->interactable) {
         button->pressed = true;
         h->button = button;
+    } else if (button == nullptr && blocked) {
+        h->target = pointerTargetAbove(finder.top);
+        if (h->target != nullptr) targetOf(h->target)->pointerDown(id, screen);
     }
     return true;
 }
 
-bool PointerRouter::pointerMove(std::int64_t id) { return find(id) != nullptr; }
+bool PointerRouter::pointerMove(std::int64_t id, glm::vec2 screen) {
+    Held* h = find(id);
+    if (h == nullptr) return false;
+    if (alive(h->target)) targetOf(h->target)->pointerDrag(id, screen);
+    return true;
+}
 
 bool PointerRouter::pointerUp(std::int64_t id, glm::vec2 screen) {
     engine_.clickGuiAt(screen.x, screen.y);
     Held* h = find(id);
     if (h == nullptr) return false;
     Button* pressed = alive(h->button) ? h->button : nullptr;
+    Component* target = alive(h->target) ? h->target : nullptr;
     *h = Held{};
+    if (target != nullptr) targetOf(target)->pointerUp(id, screen);
     if (pressed == nullptr) return true;
     pressed->pressed = false;
     if (buttonAt(screen) == pressed) pressed->click();
@@ -109,7 +134,7 @@ bool PointerRouter::handleEvent(const SDL_Event& e) {
     }
     case SDL_MOUSEMOTION:
         if (mouseCaptured_ || e.motion.which == SDL_TOUCH_MOUSEID) return false;
-        return pointerMove(mousePointer);
+        return pointerMove(mousePointer, glm::vec2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)} * mouseScale_);
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
@@ -117,7 +142,7 @@ bool PointerRouter::handleEvent(const SDL_Event& e) {
         const glm::vec2 p{e.tfinger.x * drawable_.x, e.tfinger.y * drawable_.y};
         if (e.type == SDL_FINGERDOWN) return pointerDown(id, p);
         if (e.type == SDL_FINGERUP) return pointerUp(id, p);
-        return pointerMove(id);
+        return pointerMove(id, p);
     }
     default: return false;
     }

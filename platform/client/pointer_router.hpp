@@ -3,7 +3,9 @@
 // (the topmost widget under it, or a label inside one) holds it pressed; going up over
 // the same button clicks it. A pointer that goes down on an immediate-mode GUI button or
 // on a UI image belongs to the UI until it lifts, so the touch look area never sees it.
-// Every release also reaches the immediate-mode GUI as a click at its screen point.
+// Every release also reaches the immediate-mode GUI as a click at its screen point. A
+// pointer that goes down on a widget with a PointerTarget above it (and no Button) is that
+// target's until it lifts: it is told of the press, every move and the release.
 #include <array>
 #include <cstdint>
 
@@ -15,6 +17,7 @@
 namespace sf {
 
 class Button;
+class Component;
 class Engine;
 
 class PointerRouter {
@@ -30,8 +33,8 @@ public:
 
     // A pointer went down at a screen pixel; true when the UI took it.
     bool pointerDown(std::int64_t id, glm::vec2 screen);
-    // A pointer moved; true when it belongs to the UI.
-    bool pointerMove(std::int64_t id);
+    // A pointer moved (to a screen pixel); true when it belongs to the UI.
+    bool pointerMove(std::int64_t id, glm::vec2 screen = glm::vec2{0.0f});
     // A pointer went up at a screen pixel; true when it belonged to the UI.
     bool pointerUp(std::int64_t id, glm::vec2 screen);
     // Lets go of every pointer without clicking (focus loss, scene switch).
@@ -46,10 +49,11 @@ private:
     struct Held {
         std::int64_t id = 0;
         Button* button = nullptr;  // checked against the live components before use
+        Component* target = nullptr;  // the PointerTarget's component, checked the same way
         bool used = false;
     };
     Held* find(std::int64_t id);
-    bool alive(const Button* b) const;
+    bool alive(const Component* c) const;
 
     Engine& engine_;
     UiLayout layout_;

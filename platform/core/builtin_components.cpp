@@ -82,9 +82,9 @@ void registerBuiltinComponents(Engine& engine) {
     AssetDatabase& db = engine.assets();
     db.addProvider([&db](std::string_view n) { return loadPrefab(db, n); });
     db.addProvider([&db](std::string_view n) { return loadMaterial(db, n); });
-    // Sprites are drawn in code by the renderer; any "ui/" or "icons/" name is a sprite.
+    // Sprites are drawn in code by the renderer; any "ui/", "icons/" or "touch/" name is a sprite.
     db.addProvider([](std::string_view n) -> std::unique_ptr<Asset> {
-        if (n.substr(0, 3) == "ui/" || n.substr(0, 6) == "icons/") return std::make_unique<Sprite>();
+        if (n.substr(0, 3) == "ui/" || n.substr(0, 6) == "icons/" || n.substr(0, 6) == "touch/") return std::make_unique<Sprite>();
         return nullptr;
     });
 }

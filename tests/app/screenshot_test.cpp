@@ -21,6 +21,7 @@
 #include "platform/client/register.hpp"
 #include "platform/client/scene_renderer.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/ui.hpp"
 #include "platform/kit/player_character.hpp"
 #include "platform/prefs/memory_preference_store.hpp"
 #include "platform/render/gl_renderer.hpp"
@@ -29,7 +30,8 @@
 namespace sf {
 namespace {
 
-constexpr int W = 640, H = 360, block = 8, BW = W / block, BH = H / block;
+constexpr int block = 8;
+constexpr int windowW = 640, windowH = 360;  // holds the largest picture
 
 struct View {
     const char* name;
@@ -37,6 +39,8 @@ struct View {
     int chapter = -1, mission = -1;  // for the level
     int frames = 30;
     bool hitFromRight = false;  // the player takes a hit from the right just before the picture
+    std::vector<const char*> clicks = {};  // buttons clicked in turn, a frame after each
+    int width = 640, height = 360;         // the picture's size (a multiple of the block)
 };
 
 // One window and renderer for the whole suite.
@@ -48,7 +52,7 @@ Gl& gl() {
     static Gl g = [] {
         if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         Gl r;
-        r.window = Window::open({"screenshots", W, H, false, true, false});
+        r.window = Window::open({"screenshots", windowW, windowH, false, true, false});
         if (r.window) {
             r.renderer = std::make_unique<GlRenderer>();
             RendererSettings settings;
@@ -73,11 +77,19 @@ std::vector<std::uint8_t> draw(const View& v) {
     std::vector<std::uint8_t> rgba;
     {
         GameServices services(engine, prefs, true);
+        engine.screenWidth = static_cast<float>(v.width);
+        engine.screenHeight = static_cast<float>(v.height);
         if (!engine.loadScene(v.scene)) return rgba;
         engine.activatePendingScene();
         SceneRenderer scene(*gl().renderer);
-        scene.setViewport({W, H});
+        scene.setViewport({v.width, v.height});
         for (int i = 0; i < v.frames; ++i) engine.frame(1.0f / 60);
+        for (const char* path : v.clicks) {
+            GameObject* o = engine.scene().find(path);
+            Button* b = o != nullptr ? o->getComponent<Button>() : nullptr;
+            if (b == nullptr || !b->click()) return rgba;
+            engine.frame(1.0f / 60);
+        }
         if (v.hitFromRight) {
             GameObject* player = engine.findWithTag("Player");
             GameObject* attacker = engine.scene().find("Sun");
@@ -94,7 +106,8 @@ std::vector<std::uint8_t> draw(const View& v) {
 }
 
 // Mean colour of each 8x8 block, r g b per block.
-std::vector<float> blocks(const std::uint8_t* rgba) {
+std::vector<float> blocks(const std::uint8_t* rgba, int W, int H) {
+    const int BW = W / block, BH = H / block;
     std::vector<float> b(static_cast<std::size_t>(BW * BH * 3), 0.0f);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
@@ -109,6 +122,7 @@ class Screenshot : public ::testing::TestWithParam<View> {};
 TEST_P(Screenshot, LooksAsItsReference) {
     ASSERT_NE(gl().renderer, nullptr) << "no GL context";
     const View& v = GetParam();
+    const int W = v.width, H = v.height, BW = W / block, BH = H / block;
     const std::vector<std::uint8_t> rgba = draw(v);
     ASSERT_EQ(rgba.size(), static_cast<std::size_t>(W * H * 4)) << "the scene did not load";
     if (const char* dir = std::getenv("SF_SCREENSHOT_DIR")) {
@@ -116,7 +130,7 @@ TEST_P(Screenshot, LooksAsItsReference) {
         stbi_write_png((std::string(dir) + "/" + v.name + ".png").c_str(), W, H, 4, rgba.data(), W * 4);
     }
     const std::string ref = std::string(SF_REFERENCE_DIR) + "/" + v.name + ".png";
-    const std::vector<float> now = blocks(rgba.data());
+    const std::vector<float> now = blocks(rgba.data(), W, H);
     if (std::getenv("SF_UPDATE_REFERENCES") != nullptr) {
         std::vector<std::uint8_t> small(static_cast<std::size_t>(BW * BH * 3));
         for (std::size_t i = 0; i < small.size(); ++i) small[i] = static_cast<std::uint8_t>(std::lround(now[i]));
@@ -153,6 +167,9 @@ const View views[] = {
     {"chapter3_mission1", 2, 2, 0}, {"chapter3_mission2", 2, 2, 1}, {"chapter3_mission3", 2, 2, 2},
     {"chapter3_mission4", 2, 2, 3}, {"chapter3_mission5", 2, 2, 4},
     {"hud_hit_from_the_right", 2, 0, 0, 30, true},
+    // The touch layout editor from the menu's settings, on a tablet and a tall phone.
+    {"touch_layout_editor_4x3", 0, -1, -1, 30, false, {"Menu/SettingsButton", "Menu/Settings/Screen/TouchLayout"}, 384, 288},
+    {"touch_layout_editor_19x9", 0, -1, -1, 30, false, {"Menu/SettingsButton", "Menu/Settings/Screen/TouchLayout"}, 624, 288},
 };
 INSTANTIATE_TEST_SUITE_P(Game, Screenshot, ::testing::ValuesIn(views),
                          [](const ::testing::TestParamInfo<View>& i) { return std::string(i.param.name); });

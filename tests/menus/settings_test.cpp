@@ -5,10 +5,12 @@
 #include <string>
 
 #include "menus/settings_panel.hpp"
+#include "menus/touch_layout_editor.hpp"
 #include "platform/core/render_models.hpp"
 #include "platform/kit/look_controller.hpp"
 #include "platform/kit/player_character.hpp"
 #include "platform/kit/weapon_inventory.hpp"
+#include "platform/client/pointer_router.hpp"
 #include "platform/window/device_input.hpp"
 #include "tests/menus/menu_fixture.hpp"
 #include "tests/mission/mission_world.hpp"
@@ -117,6 +119,90 @@ TEST_F(SettingsScreen, ThePauseScreenOpensItOverThePausedLevel) {
     click("LevelEnd/Settings/Screen/Close");
     EXPECT_FALSE(active("LevelEnd/Settings/Screen"));
     EXPECT_TRUE(active("LevelEnd/PauseMenu"));
+}
+
+// The layout editor, worked through the pointer routing of the window at a tablet's 4:3 and
+// a tall phone's 19.5:9: what it does is in the touch controls at once and in the file.
+TEST_F(SettingsScreen, TheLayoutEditorMovesResizesAndMirrorsTheTouchControls) {
+    SDL_Init(SDL_INIT_EVENTS);
+    for (const glm::vec2 size : {glm::vec2{1440, 1080}, glm::vec2{2340, 1080}}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        engine.screenWidth = size.x;
+        engine.screenHeight = size.y;
+        devices.setScreenSize(size);
+        PointerRouter router(engine);
+        router.setScreenSize(size, size);
+        open(test::contentScene("menu.json"), 0);
+        frames();
+        click("Menu/SettingsButton");
+        click("Menu/Settings/Screen/TouchLayout");
+        ASSERT_TRUE(active("Menu/Settings/LayoutEditor/Screen"));
+        frames(1);
+        const std::string shape(devices.touch().aspect().name);
+        const auto centre = [](glm::vec4 r) { return glm::vec2{r.x + r.z * 0.5f, r.y + r.w * 0.5f}; };
+        const auto fires = [&](glm::vec2 p) {
+            test::deliver(devices, {test::finger(SDL_FINGERDOWN, 7, p.x / size.x, p.y / size.y)});
+            devices.endFrame(1.0f / 60.0f);
+            engine.input().sample();
+            const bool fired = engine.input().held(inputs::fire);
+            test::deliver(devices, {test::finger(SDL_FINGERUP, 7, p.x / size.x, p.y / size.y)});
+            devices.endFrame(1.0f / 60.0f);
+            engine.input().sample();
+            return fired;
+        };
+
+        // Drag the fire button across to a free place left of the middle, by a finger on
+        // the editor; on the way it slides along the controls it meets.
+        const glm::vec2 from = centre(devices.touch().buttons()[0].screen);
+        const glm::vec2 to{560.0f, 1080.0f - 700.0f};
+        ASSERT_TRUE(router.pointerDown(3, from));
+        for (int i = 1; i <= 4; ++i) router.pointerMove(3, from + (to - from) * (i / 4.0f));
+        router.pointerUp(3, to);
+        EXPECT_NEAR(centre(devices.touch().buttons()[0].screen).x, to.x, 0.5f);
+        EXPECT_NEAR(centre(devices.touch().buttons()[0].screen).y, to.y, 0.5f);
+        EXPECT_TRUE(fires(to));
+        EXPECT_FALSE(fires(from));
+        ASSERT_EQ(file.onDisk().touchLayouts.count(shape), 1u);
+        EXPECT_EQ(file.onDisk().touchLayouts.at(shape), devices.touch().current());
+
+        // A drag onto another control stops short of it: no overlap is ever kept.
+        const glm::vec2 jump = centre(devices.touch().buttons()[3].screen);
+        router.pointerDown(4, to);
+        router.pointerMove(4, jump);
+        router.pointerUp(4, jump);
+        EXPECT_FALSE(devices.touch().current().problem(devices.touch().aspect()).has_value());
+        EXPECT_FALSE(fires(jump));
+
+        // Size and opacity of the selected control (fire).
+        const float before = devices.touch().buttons()[0].screen.z;
+        click("Menu/Settings/LayoutEditor/Screen/Bigger");
+        EXPECT_NEAR(devices.touch().buttons()[0].screen.z, before + 10.0f * size.y / 1080.0f, 0.5f);
+        click("Menu/Settings/LayoutEditor/Screen/Fainter");
+        EXPECT_FLOAT_EQ(file.onDisk().touchLayouts.at(shape).opacity, 0.8f);
+        EXPECT_EQ(shown("Menu/Settings/LayoutEditor/Screen/Opacity"), "OPACITY 80%");
+
+        // The left-handed preset: stick on the right, fire on the left.
+        click("Menu/Settings/LayoutEditor/Screen/LeftHanded");
+        EXPECT_GT(centre(devices.touch().stickRect()).x, size.x * 0.5f);
+        EXPECT_LT(centre(devices.touch().buttons()[0].screen).x, size.x * 0.5f);
+        EXPECT_TRUE(fires(centre(devices.touch().buttons()[0].screen)));
+        EXPECT_TRUE(file.onDisk().touchLayouts.at(shape).controls[TouchLayout::stick].centre.x > 1080.0f);
+
+        // Reset: the default, which the file no longer needs to hold.
+        click("Menu/Settings/LayoutEditor/Screen/Reset");
+        EXPECT_EQ(devices.touch().current(), TouchLayout::defaults(devices.touch().aspect()));
+        EXPECT_EQ(file.onDisk().touchLayouts.count(shape), 0u);
+        click("Menu/Settings/LayoutEditor/Screen/Done");
+        EXPECT_FALSE(active("Menu/Settings/LayoutEditor/Screen"));
+        // The settings screen's own changes keep the layout the editor left.
+        click("Menu/Settings/Screen/TouchLayout");
+        click("Menu/Settings/LayoutEditor/Screen/LeftHanded");
+        click("Menu/Settings/LayoutEditor/Screen/Done");
+        click("Menu/Settings/Screen/FovMore");
+        EXPECT_EQ(file.onDisk().touchLayouts.count(shape), 1u);
+        devices.updateSettings(InputSettings::defaults());
+    }
+    SDL_Quit();
 }
 
 // The level scene with input devices, fed one frame at a time as the window does.
