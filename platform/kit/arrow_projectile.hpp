@@ -75,7 +75,6 @@ private:
     GameObject* shooter_ = nullptr; // the player, credited with the hit
     Vec3 launchPosition_{0};
     double launchTime_ = 0, stuckTime_ = 0;
-    Vec3 lastTip_{0};
     bool flying_ = false, stuck_ = false, shown_ = true, wasFalling_ = false;
 };
 

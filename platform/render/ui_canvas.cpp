@@ -3,7 +3,7 @@
 namespace sf {
 
 UiCanvas::UiCanvas(glm::vec2 screenSize, glm::vec2 referenceSize)
-    : screen_(screenSize), reference_(referenceSize),
+    : screen_(screenSize),
       scale_(referenceSize.y > 0.0f ? screenSize.y / referenceSize.y : 1.0f) {}
 
 glm::vec4 UiCanvas::root() const {

@@ -33,7 +33,6 @@ public:
 
 private:
     glm::vec2 screen_;
-    glm::vec2 reference_;
     float scale_;
 };
 
