@@ -3,6 +3,7 @@
 #include "menus/ads_button_manager.hpp"
 #include "menus/chapter_end.hpp"
 #include "menus/chapterbtns.hpp"
+#include "menus/controls_panel.hpp"
 #include "menus/coins_script.hpp"
 #include "menus/developer_only.hpp"
 #include "menus/levels_lock_manager.hpp"
@@ -31,5 +32,6 @@ void registerMenuComponents() {
     r.add<LookSettings>();
     r.add<TouchLayoutPlacement>();
     r.add<TouchLayoutEditor>();
+    r.add<ControlsPanel>();
 }
 } // namespace sf

@@ -62,6 +62,7 @@ public:
     // Escape cancels the capture and gives "cancel".
     void captureNextPress() { capture_ = Capture::Waiting; }
     bool capturing() const { return capture_ == Capture::Waiting; }
+    void cancelCapture() { capture_ = Capture::Off; }
     std::string takeCaptured();
 
     // The settings in force, for the engine's PlaySettings service (the address stays).

@@ -130,6 +130,11 @@ const std::vector<Screen>& screens() {
         {"menu", 0, [](Engine&) {}},
         {"menu coin packs", 0, [](Engine& e) { click(e, "Menu/InAppButton"); }},
         {"menu controls", 0, [](Engine& e) { click(e, "Menu/ControlsButton"); }},
+        {"menu settings", 0, [](Engine& e) { click(e, "Menu/SettingsButton"); }},
+        {"menu settings, controls panel", 0, [](Engine& e) {
+             click(e, "Menu/SettingsButton");
+             click(e, "Menu/Settings/Screen/Controls");
+         }},
         {"menu sponsors", 0, [](Engine& e) { click(e, "Menu/AdsButton"); }},
         {"menu chapter 1", 0, [](Engine& e) { click(e, "Menu/PlayButton"); }},
         {"menu chapter 2", 0, [](Engine& e) { click(e, "Menu/PlayButton"); click(e, "Menu/ChapterSelection/ArrowNext"); }},

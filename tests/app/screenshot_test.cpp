@@ -168,6 +168,7 @@ const View views[] = {
     {"chapter3_mission4", 2, 2, 3}, {"chapter3_mission5", 2, 2, 4},
     {"hud_hit_from_the_right", 2, 0, 0, 30, true},
     // The touch layout editor from the menu's settings, on a tablet and a tall phone.
+    {"controls_panel", 0, -1, -1, 30, false, {"Menu/SettingsButton", "Menu/Settings/Screen/Controls"}},
     {"touch_layout_editor_4x3", 0, -1, -1, 30, false, {"Menu/SettingsButton", "Menu/Settings/Screen/TouchLayout"}, 384, 288},
     {"touch_layout_editor_19x9", 0, -1, -1, 30, false, {"Menu/SettingsButton", "Menu/Settings/Screen/TouchLayout"}, 624, 288},
 };

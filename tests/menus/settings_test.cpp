@@ -205,6 +205,74 @@ TEST_F(SettingsScreen, TheLayoutEditorMovesResizesAndMirrorsTheTouchControls) {
     SDL_Quit();
 }
 
+// The controls panel shows what is bound and rebinds a key or a gamepad button from the next
+// press; what that press then does changes at once.
+TEST_F(SettingsScreen, TheControlsPanelRebindsFromTheNextPress) {
+    SDL_Init(SDL_INIT_EVENTS);
+    open(test::contentScene("menu.json"), 0);
+    frames();
+    click("Menu/SettingsButton");
+    click("Menu/Settings/Screen/Controls");
+    const std::string panel = "Menu/Settings/Controls/Screen/";
+    ASSERT_TRUE(active(panel));
+    EXPECT_EQ(shown(panel + "ReloadKey/Label"), "R");
+    EXPECT_EQ(shown(panel + "JumpPad/Label"), "A");
+    EXPECT_EQ(shown(panel + "FireKey"), "MOUSE L");
+    EXPECT_EQ(shown(panel + "MoveForwardTouch"), "STICK");
+    const auto holds = [&](SDL_Event down, SDL_Event up, std::string_view action) {
+        test::deliver(devices, {down});
+        frames(1);
+        const bool held = engine.input().held(action);
+        test::deliver(devices, {up});
+        frames(1);
+        return held;
+    };
+
+    // Reload onto T: the press binds instead of acting, and T then reloads.
+    click(panel + "ReloadKey");
+    EXPECT_EQ(shown(panel + "ReloadKey/Label"), "...");
+    EXPECT_FALSE(holds(test::key(SDLK_t, true), test::key(SDLK_t, false), inputs::reload));
+    EXPECT_EQ(shown(panel + "ReloadKey/Label"), "T");
+    EXPECT_EQ(shown(panel + "Message"), "RELOAD IS NOW ON T");
+    EXPECT_TRUE(holds(test::key(SDLK_t, true), test::key(SDLK_t, false), inputs::reload));
+    EXPECT_FALSE(holds(test::key(SDLK_r, true), test::key(SDLK_r, false), inputs::reload));
+    EXPECT_EQ(file.onDisk().keys.at("Reload"), "T");
+
+    // Jump onto E, which Use had: Use takes Space, and the panel says so.
+    click(panel + "JumpKey");
+    test::deliver(devices, {test::key(SDLK_e, true), test::key(SDLK_e, false)});
+    frames(1);
+    EXPECT_EQ(shown(panel + "Message"), "E WAS ON USE: USE IS NOW ON SPACE");
+    EXPECT_EQ(shown(panel + "UseKey/Label"), "SPACE");
+    EXPECT_TRUE(holds(test::key(SDLK_e, true), test::key(SDLK_e, false), inputs::jump));
+    EXPECT_TRUE(holds(test::key(SDLK_SPACE, true), test::key(SDLK_SPACE, false), inputs::use));
+
+    // A gamepad cell waits for a gamepad button; Escape gives up.
+    click(panel + "MeleePad");
+    test::deliver(devices, {test::key(SDLK_k, true), test::key(SDLK_k, false)});
+    frames(1);
+    EXPECT_EQ(shown(panel + "Message"), "THAT WAS A KEY: PRESS A GAMEPAD BUTTON");
+    test::deliver(devices, {test::padButton(SDL_CONTROLLER_BUTTON_Y, true), test::padButton(SDL_CONTROLLER_BUTTON_Y, false)});
+    frames(1);
+    EXPECT_EQ(shown(panel + "MeleePad/Label"), "Y");
+    EXPECT_EQ(shown(panel + "NextWeaponPad/Label"), "RB");
+    EXPECT_TRUE(holds(test::padButton(SDL_CONTROLLER_BUTTON_Y, true), test::padButton(SDL_CONTROLLER_BUTTON_Y, false), inputs::melee));
+    click(panel + "CrouchKey");
+    test::deliver(devices, {test::key(SDLK_ESCAPE, true), test::key(SDLK_ESCAPE, false)});
+    frames(1);
+    EXPECT_EQ(shown(panel + "Message"), "NOTHING CHANGED");
+    EXPECT_EQ(file.onDisk().keys.at("Crouch"), "C");
+
+    // Defaults bring every key and button back; the file follows.
+    click(panel + "Defaults");
+    EXPECT_EQ(file.onDisk().keys, InputSettings::defaults().keys);
+    EXPECT_EQ(file.onDisk().padButtons, InputSettings::defaults().padButtons);
+    EXPECT_EQ(shown(panel + "ReloadKey/Label"), "R");
+    click(panel + "Back");
+    EXPECT_FALSE(active(panel));
+    SDL_Quit();
+}
+
 // The level scene with input devices, fed one frame at a time as the window does.
 class LookSettingsInPlay : public ::testing::Test {
 protected:
