@@ -19,6 +19,9 @@
 #include "platform/kit/npc_controller.hpp"
 #include "platform/kit/npc_health.hpp"
 #include "platform/kit/player_character.hpp"
+#include "platform/kit/kit_weapon.hpp"
+#include "platform/kit/weapon_inventory.hpp"
+#include "platform/nav/navigation.hpp"
 #include "platform/prefs/preference_store.hpp"
 #include "progress/keys.hpp"
 
@@ -76,7 +79,9 @@ bool clickButton(Engine& e, const std::string& path) {
     return b != nullptr && o->activeInHierarchy() && b->click();
 }
 
-// Walks the player towards a point with the move and look axes, round what stands in its way.
+// Walks the player towards a point with the move and look axes: along the corners of the
+// navigation mesh's path, and straight (round what stands in its way) for the last metre, where
+// the mesh has no path, and for a moment when pressing on gets it nowhere.
 class Pilot {
 public:
     explicit Pilot(Engine& e) : e_(e) {}
@@ -87,6 +92,9 @@ public:
         unstickFor_ = 0;
         lastPos_ = Vec3(0);
         first_ = true;
+        replanIn_ = 0;
+        corners_.clear();
+        corner_ = 0;
     }
 
     // Sets the axes for this frame; true once the player stands on the goal.
@@ -103,12 +111,26 @@ public:
             in.setAxis(inputs::lookX, 0);
             return true;
         }
-        const float want = yawOf(d);
+        Vec3 target = goal;
+        bool onPath = false;
+        if (dist > kLastMetre) {
+            replanIn_ -= dt;
+            if (replanIn_ <= 0 || glm::length(goal - planGoal_) > 0.5f) plan(p, goal);
+            while (corner_ < corners_.size() && flat(corners_[corner_] - p) < kCorner) ++corner_;
+            if (corner_ < corners_.size()) {
+                target = corners_[corner_];
+                onPath = true;
+            }
+        }
+        Vec3 toTarget = target - p;
+        toTarget.y = 0;
+        const float want = yawOf(toTarget);
         float heading = want;
         if (unstickFor_ > 0) {
             unstickFor_ -= dt;
             heading = want + side_ * 90.0f;
-        } else {
+            if (unstickFor_ <= 0) replanIn_ = 0;
+        } else if (!onPath) {
             heading = freeHeading(player, p, want, std::min(dist, kProbe));
         }
         const float turn = std::clamp(wrap(heading - yaw), -kTurnRate * dt, kTurnRate * dt);
@@ -132,7 +154,29 @@ public:
         return false;
     }
 
+    // The running level's mesh, or none.
+    const NavMesh* mesh() {
+        Navigation* nav = e_.service<Navigation>();
+        return nav != nullptr ? nav->mesh() : nullptr;
+    }
+
 private:
+    static constexpr float kLastMetre = 1.0f; // metres from the goal where the path is left
+    static constexpr float kCorner = 0.45f;   // metres from a corner that count as passing it
+    static constexpr float kReplan = 1.0f;    // seconds between fresh paths
+
+    static float flat(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+    void plan(Vec3 from, Vec3 goal) {
+        replanIn_ = kReplan;
+        planGoal_ = goal;
+        corner_ = 0;
+        const NavMesh* m = mesh();
+        if (m == nullptr || !m->findPath(from, goal, corners_)) corners_.clear();
+        // The first corner is where the player stands.
+        if (!corners_.empty()) corner_ = 1;
+    }
+
     bool blocked(GameObject& player, Vec3 from, Vec3 dir, float length) {
         const Vec3 across{dir.z, 0.0f, -dir.x};
         std::vector<RaycastHit> hits;
@@ -169,6 +213,10 @@ private:
     float side_ = 1.0f, stuckFor_ = 0, unstickFor_ = 0;
     Vec3 lastPos_{0};
     bool first_ = true;
+    float replanIn_ = 0;
+    Vec3 planGoal_{0};
+    std::vector<Vec3> corners_;
+    size_t corner_ = 0;
 };
 
 // Fights the enemies it can see: picks the nearest living one in view, takes a moment to
@@ -185,7 +233,7 @@ public:
     }
 
     // Sets the look axes and fire for this frame; false (and touches nothing) when no enemy is in sight.
-    bool fight(GameObject& player, float dt, BotMissionResult& r) {
+    bool fight(GameObject& player, float dt) {
         Input& in = e_.input();
         LookController* look = player.getComponent<LookController>();
         GameObject* eye = look != nullptr && look->cameraPivot != nullptr ? look->cameraPivot : &player;
@@ -233,15 +281,9 @@ public:
         const float offBy = std::sqrt(yawOff * yawOff + pitchOff * pitchOff);
         const float allowed = glm::degrees(std::atan2(0.35f, std::max(1.0f, bestDistance)));
         const bool press = seenFor_ >= kReaction && offBy < std::max(1.0f, allowed) && !fireHeld_;
-        if (press) ++r.shotsFired;
         fireHeld_ = press;
         in.setButton(inputs::fire, press);
         in.setButton(inputs::aim, true);  // down the sights: the spread narrows
-        if (auto* health = best->gameObject().getComponent<NpcHealth>()) {
-            if (health->hitPoints < lastTargetHp_ && lastTarget_ == best) ++r.shotsHit;
-            lastTargetHp_ = health->hitPoints;
-            lastTarget_ = best;
-        }
         return true;
     }
 
@@ -291,8 +333,6 @@ private:
 
     Engine& e_;
     NpcController* target_ = nullptr;
-    NpcController* lastTarget_ = nullptr;
-    float lastTargetHp_ = 0;
     float seenFor_ = 0, errorYaw_ = 0, errorPitch_ = 0;
     bool fireHeld_ = false;
     std::uint32_t seed_ = 12345u;
@@ -329,6 +369,44 @@ private:
     void frame() {
         e_.frame(s_.dt);
         release_.clear();
+        if (current_ != nullptr) tally(*current_);
+    }
+
+    // What the frame did, read from its effects: a shot is the drawn weapon's attack time
+    // moving on; a hit is an enemy losing hit points within a moment of a shot (at most one
+    // hit per shot, however many pellets or enemies it struck).
+    void tally(BotMissionResult& r) {
+        GameObject* player = e_.findWithTag("Player");
+        WeaponInventory* inventory = player != nullptr ? player->getComponentInChildren<WeaponInventory>() : nullptr;
+        KitWeapon* weapon = inventory != nullptr ? inventory->drawnWeapon() : nullptr;
+        const double now = e_.time().time;
+        if (weapon != nullptr) {
+            const double t = weapon->lastAttackTime();
+            if (t > lastAttack_ && t > missionStart_) {
+                ++r.shotsFired;
+                shotAt_ = now;
+                ++unresolved_;
+            }
+            lastAttack_ = t;
+        }
+        bool struck = false;
+        for (auto& [health, hp] : enemies_) {
+            if (health->hitPoints < hp) struck = true;
+            hp = health->hitPoints;
+        }
+        if (struck && unresolved_ > 0 && now - shotAt_ < 0.5) {
+            ++r.shotsHit;
+            --unresolved_;
+        }
+        if (now - shotAt_ >= 0.5) unresolved_ = 0;
+    }
+
+    // The enemies of the mission as it starts (or restarts), with their hit points.
+    void countEnemies() {
+        enemies_.clear();
+        for (NpcHealth* h : e_.findObjectsOfType<NpcHealth>()) enemies_.emplace_back(h, h->hitPoints);
+        lastAttack_ = 1e300;
+        unresolved_ = 0;
     }
 
     void emit(const BotMissionResult& r) {
@@ -366,6 +444,9 @@ private:
         if (mission == nullptr) return false;
         const int cashBefore = prefs_.getInt(progress::keys::cash, 0);
         const double start = e_.time().time;
+        missionStart_ = start;
+        countEnemies();
+        current_ = &r;
         pilot_.reset();
         gunner_.reset();
         float lastHp = -1;
@@ -388,6 +469,7 @@ private:
                 tap(inputs::use, false);
                 if (r.time == 0) r.time = static_cast<float>(e_.time().time - start);
                 if (clickButton(e_, "HUD/LevelEnd/CompleteScreen/Next")) {
+                    forget();
                     r.completed = true;
                     r.coins = prefs_.getInt(progress::keys::cash, 0) - cashBefore;
                     return true;
@@ -402,15 +484,23 @@ private:
                 idle();
                 gunner_.reset();
                 tap(inputs::fire, false);
-                // The failed screen's restart, once it takes clicks.
+                // The failed screen's restart, once it takes clicks; then the mission anew.
+                forget();
                 bool restarted = false;
                 for (int i = 0; i < 600 && !restarted; ++i) {
                     restarted = clickButton(e_, "HUD/LevelEnd/FailedScreen/Restart");
                     frame();
                 }
                 if (!restarted) return false;
+                for (int i = 0; i < 600; ++i) {
+                    GameObject* still = e_.scene().find("HUD/LevelEnd/FailedScreen");
+                    if (still == nullptr || !still->activeInHierarchy()) break;
+                    frame();
+                }
                 mission = waitForMission(r.chapter, r.level);
                 if (mission == nullptr) return false;
+                countEnemies();
+                current_ = &r;
                 pilot_.reset();
                 lastHp = -1;
                 continue;
@@ -424,7 +514,7 @@ private:
                 frame();
                 continue;
             }
-            if (gunner_.fight(*player, s_.dt, r)) {
+            if (gunner_.fight(*player, s_.dt)) {
                 tap(inputs::use, false);
                 frame();
                 continue;
@@ -441,7 +531,14 @@ private:
             frame();
         }
         r.time = static_cast<float>(e_.time().time - start);
+        forget();
         return false;
+    }
+
+    // The scene is about to change: its enemies are no longer ours to read.
+    void forget() {
+        enemies_.clear();
+        current_ = nullptr;
     }
 
     // From the level's end to the next mission: the chapter's end screen goes on to the next chapter.
@@ -465,6 +562,10 @@ private:
     Pilot pilot_;
     Gunner gunner_;
     std::vector<std::string> release_;
+    std::vector<std::pair<NpcHealth*, float>> enemies_;
+    double lastAttack_ = 0, shotAt_ = -1e9, missionStart_ = 0;
+    int unresolved_ = 0;
+    BotMissionResult* current_ = nullptr; // the mission whose shots are counted
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/nav/nav_mesh.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -118,7 +119,9 @@ bool NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& s, std:
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = s.agentMaxSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    // The voxels round a floor's top up and a ceiling's underside down, a cell each at worst:
+    // without that cell back, a 2.2 m doorway would be shut to a 1.8 m walker.
+    cfg.walkableHeight = std::max(1, static_cast<int>(std::ceil(s.agentHeight / cfg.ch)) - 1);
     cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
     cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
     cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
