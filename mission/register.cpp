@@ -12,6 +12,7 @@
 #include "mission/make_map_object.hpp"
 #include "mission/mission_complete_trigger.hpp"
 #include "mission/mission_sounds.hpp"
+#include "mission/objective_line.hpp"
 #include "mission/objectives_manager.hpp"
 #include "mission/pick_up_collections.hpp"
 #include "mission/player_damage_hooks.hpp"
@@ -30,6 +31,7 @@ void registerMissionComponents() {
     auto& r = ComponentRegistry::global();
     r.add<GameManager>();
     r.add<MissionSounds>();
+    r.add<ObjectiveLine>();
     r.add<LevelManager>();
     r.add<PlayerSpwaner>();
     r.add<PickUpCollections>();

@@ -18,6 +18,8 @@
 #include <stb_image_write.h>
 
 #include "app/game_modules.hpp"
+#include "menus/next_level.hpp"
+#include "mission/game_manager.hpp"
 #include "platform/client/register.hpp"
 #include "platform/client/scene_renderer.hpp"
 #include "platform/core/engine.hpp"
@@ -41,6 +43,7 @@ struct View {
     bool hitFromRight = false;  // the player takes a hit from the right just before the picture
     std::vector<const char*> clicks = {};  // buttons clicked in turn, a frame after each
     int width = 640, height = 360;         // the picture's size (a multiple of the block)
+    enum class End { None, Pause, Complete, Failed } end = End::None;  // the screen brought up before the picture
 };
 
 // One window and renderer for the whole suite.
@@ -96,6 +99,15 @@ std::vector<std::uint8_t> draw(const View& v) {
             if (player == nullptr || attacker == nullptr) return rgba;
             attacker->setPosition(player->position() + player->right() * 6.0f);
             if (auto* pc = player->getComponent<PlayerCharacter>()) pc->ApplyDamage(10, attacker, false);
+            for (int i = 0; i < 6; ++i) engine.frame(1.0f / 60);
+        }
+        if (v.end != View::End::None) {
+            GameManager* gm = GameManager::instance;
+            auto* menus = engine.findObjectOfType<NextLevel>();
+            if (gm == nullptr || menus == nullptr) return rgba;
+            if (v.end == View::End::Pause) menus->PauseMenu();
+            if (v.end == View::End::Complete) gm->isMissionComplete = true;
+            if (v.end == View::End::Failed) gm->isAlive = false;
             for (int i = 0; i < 6; ++i) engine.frame(1.0f / 60);
         }
         scene.render(engine);
@@ -171,6 +183,9 @@ const View views[] = {
     {"controls_panel", 0, -1, -1, 30, false, {"Menu/SettingsButton", "Menu/Settings/Screen/Controls"}},
     {"touch_layout_editor_4x3", 0, -1, -1, 30, false, {"Menu/SettingsButton", "Menu/Settings/Screen/TouchLayout"}, 384, 288},
     {"touch_layout_editor_19x9", 0, -1, -1, 30, false, {"Menu/SettingsButton", "Menu/Settings/Screen/TouchLayout"}, 624, 288},
+    {"pause", 2, 1, 2, 30, false, {}, 640, 360, View::End::Pause},
+    {"complete", 2, 0, 1, 30, false, {}, 640, 360, View::End::Complete},
+    {"failed", 2, 2, 3, 30, false, {}, 640, 360, View::End::Failed},
 };
 INSTANTIATE_TEST_SUITE_P(Game, Screenshot, ::testing::ValuesIn(views),
                          [](const ::testing::TestParamInfo<View>& i) { return std::string(i.param.name); });

@@ -5,6 +5,7 @@
 #include "tests/support/game_scenes.hpp"
 #include "platform/client/scene_renderer.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/ui.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/kit/player_character.hpp"
 #include "platform/kit/player_input.hpp"
@@ -75,6 +76,16 @@ TEST_F(LevelScene, EveryChapterPlaysFromTheSpawnToTheCompleteScreen) {
         expectOnSpawn(*player, *run.find(("SpawnPoints/Chapter" + std::to_string(chapter + 1) + "Mission1").c_str()));
         auto* gm = GameManager::instance;
 
+        // The objective line follows the mission: the item, then the plant or the hack with
+        // the seconds of holding left, each ticked off when done.
+        const bool bomb = chapter != 1;
+        const Text& task1 = *run.find("HUD/Task1")->getComponent<Text>();
+        const Text& task2 = *run.find("HUD/Task2")->getComponent<Text>();
+        GameObject* collected = run.find("HUD/Collected");
+        EXPECT_EQ(task1.text, "Collect the item");
+        EXPECT_EQ(task2.text, bomb ? "Plant the bomb" : "Hack the system");
+        EXPECT_FALSE(collected->activeSelf());
+
         GameObject* item = run.find((mission + "MissionItem").c_str());
         run.contacts.place(*item, body, true);
         run.frames(2);
@@ -83,12 +94,22 @@ TEST_F(LevelScene, EveryChapterPlaysFromTheSpawnToTheCompleteScreen) {
         run.e.input().setButton(inputs::use, false);
         run.frames(2);
         ASSERT_TRUE(gm->isCollected);
+        EXPECT_EQ(task1.text, "Item collected");
+        EXPECT_TRUE(collected->activeSelf());
+        EXPECT_EQ(collected->getComponent<Text>()->text, "ITEM COLLECTED");
 
         GameObject* site = run.find((mission + targets[chapter]).c_str());
         run.contacts.place(*site, body, true);
         run.e.input().setButton(inputs::use, true);
-        run.seconds(5.1);
+        run.seconds(2.0);
+        const std::string holding = bomb ? "Planting the bomb: " : "Hacking the system: ";
+        ASSERT_EQ(task2.text.rfind(holding, 0), 0u) << task2.text;
+        EXPECT_NEAR(std::stof(task2.text.substr(holding.size())), 3.0f, 0.15f) << task2.text;
+        EXPECT_TRUE(collected->activeSelf());
+        run.seconds(3.1);
         ASSERT_TRUE(gm->isPlanted);
+        EXPECT_FALSE(collected->activeSelf()) << "the message stays only a moment";
+        EXPECT_EQ(task2.text, bomb ? "Bomb planted" : "System hacked");
         run.e.input().setButton(inputs::use, false);
         run.contacts.place(*site, body, false);
         EXPECT_FALSE(gm->isMissionComplete);
