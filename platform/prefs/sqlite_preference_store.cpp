@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +77,23 @@ void keepFilesOnClose(sqlite3* db, bool keep) {
     int flag = keep ? 1 : 0;
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, flag, nullptr);
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &flag);
+}
+
+// `file` as an SQLite URI, every byte outside the unreserved set percent-encoded.
+std::string fileUri(const std::filesystem::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    std::error_code ec;
+    for (const unsigned char c : std::filesystem::absolute(file, ec).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
 }
 
 std::int32_t clampToInt32(sqlite3_int64 value) {
@@ -185,23 +203,32 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
 }
 
 void SqlitePreferenceStore::readAlone() {
-    // A store in write-ahead-log mode is read through shared memory, which a full disk
-    // cannot give; in exclusive locking mode SQLite keeps that index in its own memory.
+    // A store in write-ahead-log mode is read through shared memory and its log. A full
+    // disk cannot give the shared memory: in exclusive locking mode SQLite keeps that index
+    // in its own memory. A read-only file system cannot give the log either: with no log
+    // beside it the file alone holds every value, and SQLite reads it as immutable.
     // Nothing is written: no checkpoint on close, and the log stays as it is.
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, options_.vfs) == SQLITE_OK) {
-        keepFilesOnClose(db, true);
-        std::string value;
-        if (query(db, "PRAGMA locking_mode=EXCLUSIVE", value) && query(db, "PRAGMA integrity_check", value) &&
-            value == "ok") {
-            std::swap(db, db_);
-            valuesKnown_ = readValues() == SQLITE_DONE;
-            std::swap(db, db_);
+    std::error_code ec;
+    const auto logSize = std::filesystem::file_size(file_.string() + "-wal", ec);
+    const bool noLog = ec == std::errc::no_such_file_or_directory || (!ec && logSize == 0);
+    const auto tryRead = [this](const std::string& name, int flags, const char* first) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(name.c_str(), &db, flags, options_.vfs) == SQLITE_OK) {
+            keepFilesOnClose(db, true);
+            std::string value;
+            if ((!first || query(db, first, value)) && query(db, "PRAGMA integrity_check", value) && value == "ok") {
+                std::swap(db, db_);
+                valuesKnown_ = readValues() == SQLITE_DONE;
+                std::swap(db, db_);
+            }
         }
-    }
-    if (!valuesKnown_)
-        values_.clear();
-    sqlite3_close_v2(db);
+        sqlite3_close_v2(db);
+        if (!valuesKnown_)
+            values_.clear();
+    };
+    tryRead(file_.string(), SQLITE_OPEN_READWRITE, "PRAGMA locking_mode=EXCLUSIVE");
+    if (!valuesKnown_ && noLog)
+        tryRead(fileUri(file_) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
 }
 
 bool SqlitePreferenceStore::reopen() {

@@ -94,7 +94,8 @@ private:
     void close();
     // Opens the file again after it could not be opened at start and writes what is owed.
     bool reopen();
-    // Reads the values without shared memory, after a full disk refused it.
+    // Reads the values without the shared memory or log a full disk or a read-only file
+    // system refused.
     void readAlone();
     void owe(std::string_view key);
     bool execute(sqlite3_stmt* statement, std::string_view key);

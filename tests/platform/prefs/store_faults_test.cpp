@@ -3,16 +3,26 @@
 // the game was told is saved; a damaged write-ahead log is noticed and kept.
 #include "platform/core/log.hpp"
 #include "platform/prefs/sqlite_preference_store.hpp"
+#include "tests/platform/prefs/child_process.hpp"
 #include "tests/platform/prefs/faulty_vfs.hpp"
 #include "tests/platform/prefs/raw_db.hpp"
 #include "tests/platform/prefs/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
+#include <map>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <linux/capability.h>
 
 namespace sf {
 namespace {
@@ -256,11 +266,68 @@ TEST(StoreMark, NewStoresAreMarkedAndStoresFromBeforeTheMarkAreKept) {
     }
 }
 
+// Runs `body` in a forked child and returns its report: "" when every check held, else
+// the checks that failed; a report that starts with "skip: " says why it could not run.
+std::string inChild(const std::function<std::string()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe to the child";
+    const pid_t pid = test::forkChild([&] {
+        ::close(fds[0]);
+        const std::string report = body();
+        return ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 1;
+    });
+    ::close(fds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    const int status = test::waitStatus(pid);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        report += " (the child ended with wait status " + std::to_string(status) + ")";
+    return report;
+}
+
+#define CHILD_CHECK(failed, condition) \
+    if (!(condition)) (failed) += std::string(#condition) + " failed at line " + std::to_string(__LINE__) + "; "
+
+std::string lastError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// Gives this process a mount namespace of its own, where it may mount: as the superuser,
+// or as the superuser of a user namespace of its own. "" or why not.
+std::string ownMountNamespace() {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) return lastError("unshare");
+    if (uid != 0) {
+        const std::pair<const char*, std::string> maps[] = {{"/proc/self/setgroups", "deny"},
+                                                            {"/proc/self/uid_map", "0 " + std::to_string(uid) + " 1"},
+                                                            {"/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"}};
+        for (const auto& [path, text] : maps)
+            if (!(std::ofstream(path) << text)) return std::string("cannot write ") + path;
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return lastError("mount");
+    return "";
+}
+
+// The superuser passes every permission check by two capabilities; without them the
+// file's mode binds it as it binds anyone.
+bool dropFilePermissionOverride() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) data[cap / 32].effective &= ~(1u << (cap % 32));
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// Each case runs in a child that has given up the superuser's permission override, so
+// that it means the same as the superuser; the read-only file system needs a mount
+// namespace and is skipped, saying so, where the child cannot have one.
 TEST(StorePermissions, AFileThatCannotBeReadOrWrittenSaysWhyAndIsNotMoved) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    const struct { const char* name; fs::perms perms; const char* said; bool keepsValues; } cases[] = {
-        {"read-only", fs::perms::owner_read, "read-only", true},
-        {"no access", fs::perms::none, "Permission denied", false},
+    enum class Fault { ReadOnlyFile, NoAccess, ReadOnlyFileSystem };
+    const struct { const char* name; Fault fault; const char* said; bool keepsValues; } cases[] = {
+        {"read-only file", Fault::ReadOnlyFile, "read-only", true},
+        {"no access", Fault::NoAccess, "Permission denied", false},
+        {"read-only file system", Fault::ReadOnlyFileSystem, "read-only", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,22 +335,104 @@ TEST(StorePermissions, AFileThatCannotBeReadOrWrittenSaysWhyAndIsNotMoved) {
         const fs::path file = dir / "prefs.db";
         { SqlitePreferenceStore store(file); store.setInt("cash", 500); }
         const std::string before = readFile(file);
-        fs::permissions(file, c.perms);
-        ScopedLogCapture captured;
-        {
-            SqlitePreferenceStore store(file);
-            EXPECT_FALSE(store.persistent());
-            if (c.keepsValues) {
-                EXPECT_EQ(store.getInt("cash", 0), 500);
+        const std::string report = inChild([&]() -> std::string {
+            if (c.fault == Fault::ReadOnlyFileSystem) {
+                if (const std::string why = ownMountNamespace(); !why.empty())
+                    return "skip: no mount namespace for a read-only file system (" + why + ")";
+                if (::mount(dir.path().c_str(), dir.path().c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                    ::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                    return "skip: " + lastError("read-only bind mount");
+            } else {
+                fs::permissions(file, c.fault == Fault::ReadOnlyFile ? fs::perms::owner_read : fs::perms::none);
             }
+            if (!dropFilePermissionOverride()) return "skip: " + lastError("capset");
+            std::string failed;
+            ScopedLogCapture captured;
+            {
+                SqlitePreferenceStore store(file);
+                CHILD_CHECK(failed, !store.persistent());
+                if (c.keepsValues) CHILD_CHECK(failed, store.getInt("cash", 0) == 500);
+                store.setInt("cash", 600); // owed to a file it cannot write: never written
+            }
+            CHILD_CHECK(failed, !captured.lines().empty());
+            if (!captured.lines().empty()) {
+                const std::string& line = captured.lines()[0];
+                if (line.find(c.said) == std::string::npos || line.find("not a database") != std::string::npos)
+                    failed += "the log said: " + line + "; ";
+            }
+            return failed;
+        });
+        if (report.rfind("skip: ", 0) == 0) {
+            std::cout << "[  SKIPPED ] " << c.name << ": " << report.substr(6) << "\n";
+            continue;
         }
-        ASSERT_EQ(captured.lines().size(), 1u);
-        EXPECT_NE(captured.lines()[0].find(c.said), std::string::npos) << captured.lines()[0];
-        EXPECT_EQ(captured.lines()[0].find("not a database"), std::string::npos) << captured.lines()[0];
+        EXPECT_EQ(report, "");
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_TRUE(asideFiles(dir.path()).empty());
         EXPECT_EQ(readFile(file), before);
+        EXPECT_EQ(onDisk(file, "cash"), 500);
     }
+}
+
+// A real full disk: a small tmpfs in a mount namespace of the test's own. Every value the
+// store acknowledged survives the disk filling up, a close on the full disk and a start
+// on it, and the failure is logged and noticed; what was owed is written once there is room.
+TEST(FullDiskOnTmpfs, AcknowledgedWritesSurviveAndTheFailureIsReported) {
+    test::TempDir dir;
+    const std::string report = inChild([&]() -> std::string {
+        if (const std::string why = ownMountNamespace(); !why.empty())
+            return "skip: no mount namespace for a small tmpfs (" + why + ")";
+        if (::mount("tmpfs", dir.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0700") != 0)
+            return "skip: " + lastError("mounting a 256 KiB tmpfs");
+        std::string failed;
+        const fs::path file = dir / "prefs.db", filler = dir / "filler";
+        ScopedLogCapture captured;
+        SqliteStoreOptions options;
+        options.checkpointFrames = 0; // every commit grows the log
+        std::map<std::string, std::int32_t> acknowledged;
+        {
+            SqlitePreferenceStore store(file, options);
+            CHILD_CHECK(failed, store.persistent());
+            for (std::int32_t i = 0; i < 10; ++i) {
+                store.setInt("a" + std::to_string(i), i);
+                if (store.pendingWrites() == 0) acknowledged["a" + std::to_string(i)] = i;
+            }
+            CHILD_CHECK(failed, acknowledged.size() == 10);
+            {
+                std::ofstream fill(filler, std::ios::binary);
+                const std::string block(4096, 'x');
+                while (fill.write(block.data(), static_cast<std::streamsize>(block.size())) && fill.flush()) {
+                }
+            }
+            bool refused = false;
+            for (std::int32_t i = 0; i < 200 && !refused; ++i) {
+                store.setInt("b" + std::to_string(i), i);
+                if (store.pendingWrites() == 0) acknowledged["b" + std::to_string(i)] = i;
+                else refused = true;
+            }
+            CHILD_CHECK(failed, refused);
+            CHILD_CHECK(failed, contains(captured.lines(), "could not save"));
+            CHILD_CHECK(failed, store.takeNotice().find("could not be saved") != std::string::npos);
+        } // closed on the full disk
+        {
+            SqlitePreferenceStore store(file, options); // started on the full disk
+            for (const auto& [key, value] : acknowledged)
+                if (store.getInt(key, -1) != value) failed += key + " lost on the full disk; ";
+            store.setInt("c", 1);
+            fs::remove(filler);
+        } // room again before the close
+        {
+            SqlitePreferenceStore store(file);
+            CHILD_CHECK(failed, store.persistent());
+            for (const auto& [key, value] : acknowledged)
+                if (store.getInt(key, -1) != value) failed += key + " lost after the disk had room again; ";
+            CHILD_CHECK(failed, store.getInt("c", 0) == 1);
+        }
+        ::umount2(dir.path().c_str(), MNT_DETACH);
+        return failed;
+    });
+    if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << report.substr(6);
+    EXPECT_EQ(report, "");
 }
 
 // A store with 40 commits still in its log, as a killed run leaves it.
