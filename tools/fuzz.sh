@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang 14, AddressSanitizer + UndefinedBehaviorSanitizer) and runs
-# each for SECONDS, starting from the game's own content files. Exits non-zero when a target
+# each for SECONDS, starting from the game's own content files and the inputs that once
+# crashed them (fuzz/seeds/, each run again first). Exits non-zero when a target
 # crashes, hangs or reports a sanitizer fault; the input that did it is kept under
 # build/fuzz/crashes/<target>/.
 #   tools/fuzz.sh SECONDS [scene_fuzzer|scenario_fuzzer|settings_fuzzer ...]
@@ -23,7 +24,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus" "$crashes"
   case "$t" in
     scene_fuzzer) seeds=$(find content/scenes content/prefabs -name '*.json' ! -name index.json) ;;
-    scenario_fuzzer) seeds=$(find content/scenarios -name '*.json') ;;
+    scenario_fuzzer) seeds=$(find content/scenarios fuzz/seeds/scenario -name '*.json') ;;
     settings_fuzzer) seeds=$(find fuzz/seeds/settings -type f) ;;
     *) echo "fuzz: unknown target $t" >&2; exit 2 ;;
   esac
