@@ -1,7 +1,8 @@
 #pragma once
 // A navigation mesh: the walkable surface of a level, built from its solid geometry, and the
-// queries on it (nearest walkable point, paths). Recast and Detour do the work; nothing of
-// theirs shows in this header.
+// queries on it (nearest walkable point, paths). Two backends implement it: Recast and Detour
+// on the desktop, a walkable height grid of our own in the browser (platform/nav/grid_nav.hpp);
+// nothing of either shows in this header.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,11 +63,8 @@ public:
     // Whether a straight walk from `from` to `to` stays on the mesh.
     bool walkable(Vec3 from, Vec3 to) const;
 
-    // For the crowd: Detour's mesh and query (opaque here).
-    void* detourMesh() const;
-    void* detourQuery() const;
-
 private:
+    friend class NavCrowd; // the crowd walks on the backend's own mesh
     struct Impl;
     std::unique_ptr<Impl> impl_;
     NavBuildSettings settings_;

@@ -1,10 +1,8 @@
 #include "platform/nav/nav_crowd.hpp"
 
 #include <DetourCrowd.h>
-#include <DetourNavMesh.h>
-#include <DetourNavMeshQuery.h>
 
-#include "platform/nav/nav_mesh.hpp"
+#include "platform/nav/detour_nav.hpp"
 
 namespace sf {
 
@@ -34,7 +32,7 @@ bool NavCrowd::init(const NavMesh& mesh, int maxAgents, float maxRadius) {
     clear();
     if (!mesh.ready()) return false;
     impl_->crowd = dtAllocCrowd();
-    if (!impl_->crowd->init(maxAgents, maxRadius, static_cast<dtNavMesh*>(mesh.detourMesh()))) {
+    if (!impl_->crowd->init(maxAgents, maxRadius, mesh.impl_->mesh)) {
         dtFreeCrowd(impl_->crowd);
         impl_->crowd = nullptr;
         return false;
@@ -67,7 +65,7 @@ void NavCrowd::remove(int agent) {
 
 bool NavCrowd::moveTo(int agent, Vec3 target) {
     if (!impl_->agent(agent)) return false;
-    auto* query = static_cast<dtNavMeshQuery*>(impl_->mesh->detourQuery());
+    dtNavMeshQuery* query = impl_->mesh->impl_->query;
     const float half[3] = {2, 4, 2};
     dtPolyRef ref = 0;
     float at[3];
