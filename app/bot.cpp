@@ -23,6 +23,7 @@
 #include "platform/kit/weapon_inventory.hpp"
 #include "platform/nav/navigation.hpp"
 #include "platform/prefs/preference_store.hpp"
+#include "weapons/weapon_behavior.hpp"
 #include "progress/keys.hpp"
 
 namespace sf {
@@ -224,7 +225,18 @@ private:
 // a small error that it corrects), and presses fire once the crosshair is on it.
 class Gunner {
 public:
-    explicit Gunner(Engine& e) : e_(e) {}
+    Gunner(Engine& e, bool weak) : e_(e) {
+        if (weak) {
+            reaction_ = 1.2f;
+            aimRate_ = 70.0f;
+            firstYaw_ = 40.0f;
+            firstPitch_ = 16.0f;
+            correct_ = 1.0f;
+        }
+    }
+
+    // The enemy it fights now, or none.
+    NpcController* target() const { return target_; }
 
     void reset() {
         target_ = nullptr;
@@ -257,19 +269,19 @@ public:
             target_ = best;
             seenFor_ = 0;
             // Where a person's first flick lands: a few degrees off, corrected as it tracks.
-            errorYaw_ = (next() - 0.5f) * 6.0f;
-            errorPitch_ = (next() - 0.5f) * 3.0f;
+            errorYaw_ = (next() - 0.5f) * firstYaw_;
+            errorPitch_ = (next() - 0.5f) * firstPitch_;
         }
         seenFor_ += dt;
-        errorYaw_ = moveTowards(errorYaw_, 0.0f, 4.0f * dt);
-        errorPitch_ = moveTowards(errorPitch_, 0.0f, 2.0f * dt);
+        errorYaw_ = moveTowards(errorYaw_, 0.0f, 4.0f * correct_ * dt);
+        errorPitch_ = moveTowards(errorPitch_, 0.0f, 2.0f * correct_ * dt);
 
         const Vec3 to = chest(*best) - from;
         const Vec3 forward = eye->forward();
         const float yawOff = wrap(yawOf(to) + errorYaw_ - yawOf(forward));
         const float pitchOff = elevation(to) + errorPitch_ - elevation(forward);
         const float scale = look != nullptr ? std::max(1e-3f, look->sensitivity * look->sensitivityScale) : 1.0f;
-        const float step = kAimRate * dt;
+        const float step = aimRate_ * dt;
         in.setAxis(inputs::lookX, std::clamp(yawOff, -step, step) / scale);
         in.setAxis(inputs::lookY, std::clamp(pitchOff, -step, step) / scale);
         // Too far for the gun to land its shots (a shotgun's pellets spread): close in on it.
@@ -280,7 +292,7 @@ public:
         // weapons fire again and automatic ones fire in short bursts.
         const float offBy = std::sqrt(yawOff * yawOff + pitchOff * pitchOff);
         const float allowed = glm::degrees(std::atan2(0.35f, std::max(1.0f, bestDistance)));
-        const bool press = seenFor_ >= kReaction && offBy < std::max(1.0f, allowed) && !fireHeld_;
+        const bool press = seenFor_ >= reaction_ && offBy < std::max(1.0f, allowed) && !fireHeld_;
         fireHeld_ = press;
         in.setButton(inputs::fire, press);
         in.setButton(inputs::aim, true);  // down the sights: the spread narrows
@@ -289,11 +301,11 @@ public:
 
 private:
     static constexpr float kSightRange = 35.0f; // metres the bot looks for enemies within
-    static constexpr float kAimRate = 220.0f;   // degrees a second it turns its view at most
-    static constexpr float kReaction = 0.3f;    // seconds from first seeing an enemy to the first shot
     static constexpr float kCloseIn = 12.0f;    // metres it walks up to before it stands and shoots
 
+public:
     static Vec3 chest(NpcController& npc) { return npc.gameObject().position() + Vec3(0, 1.25f, 0); }
+private:
     static float elevation(Vec3 v) { return glm::degrees(std::atan2(v.y, std::sqrt(v.x * v.x + v.z * v.z))); }
     static float moveTowards(float v, float target, float step) {
         return v < target ? std::min(target, v + step) : std::max(target, v - step);
@@ -305,6 +317,7 @@ private:
         in.setButton(inputs::aim, false);
     }
 
+public:
     // A clear line from the eye to the enemy's chest: the first solid thing hit is the enemy.
     bool visible(GameObject& player, Vec3 from, NpcController& npc) {
         const Vec3 to = chest(npc) - from;
@@ -325,6 +338,7 @@ private:
         return false;
     }
 
+private:
     // Deterministic jitter: the same run aims the same way.
     float next() {
         seed_ = seed_ * 1664525u + 1013904223u;
@@ -335,6 +349,10 @@ private:
     NpcController* target_ = nullptr;
     float seenFor_ = 0, errorYaw_ = 0, errorPitch_ = 0;
     bool fireHeld_ = false;
+    float reaction_ = 0.3f;   // seconds from first seeing an enemy to the first shot
+    float aimRate_ = 220.0f;  // degrees a second it turns its view at most
+    float firstYaw_ = 6.0f, firstPitch_ = 3.0f; // spread of the first flick's error, degrees
+    float correct_ = 1.0f;    // how fast it corrects that error
     std::uint32_t seed_ = 12345u;
     std::vector<RaycastHit> hits_;
 };
@@ -342,7 +360,7 @@ private:
 class Bot {
 public:
     Bot(Engine& e, PreferenceStore& prefs, const BotSettings& s, std::ostream& out)
-        : e_(e), prefs_(prefs), s_(s), out_(out), pilot_(e), gunner_(e) {}
+        : e_(e), prefs_(prefs), s_(s), out_(out), pilot_(e), gunner_(e, s.weak) {}
 
     int run() {
         const int firstChapter = s_.chapter > 0 ? s_.chapter : 1;
@@ -449,6 +467,7 @@ private:
         current_ = &r;
         pilot_.reset();
         gunner_.reset();
+        uncover();
         float lastHp = -1;
         int useFrames = 0;
         bool used = false;
@@ -461,7 +480,10 @@ private:
                 continue;
             }
             if (auto* pc = player->getComponent<PlayerCharacter>()) {
-                if (lastHp >= 0 && pc->hitPoints < lastHp) r.damageTaken += lastHp - pc->hitPoints;
+                if (lastHp >= 0 && pc->hitPoints < lastHp) {
+                    r.damageTaken += lastHp - pc->hitPoints;
+                    hurtAt_ = e_.time().time;
+                }
                 lastHp = pc->hitPoints;
             }
             if (gm->isMissionComplete) {
@@ -501,6 +523,7 @@ private:
                 if (mission == nullptr) return false;
                 countEnemies();
                 current_ = &r;
+                uncover();
                 pilot_.reset();
                 lastHp = -1;
                 continue;
@@ -514,7 +537,15 @@ private:
                 frame();
                 continue;
             }
+            if (!s_.weak && cover(*player)) {
+                tap(inputs::use, false);
+                frame();
+                continue;
+            }
             if (gunner_.fight(*player, s_.dt)) {
+                // The magazine ran dry: reload where it stands (cover is for when there is time).
+                WeaponBehavior* w = drawn(*player);
+                tap(inputs::reload, w != nullptr && w->bulletsLeft == 0 && w->ammo > 0 && (f % 2) == 0);
                 tap(inputs::use, false);
                 frame();
                 continue;
@@ -535,6 +566,85 @@ private:
         return false;
     }
 
+    WeaponBehavior* drawn(GameObject& player) {
+        WeaponInventory* inventory = player.getComponentInChildren<WeaponInventory>();
+        return inventory != nullptr ? dynamic_cast<WeaponBehavior*>(inventory->drawnWeapon()) : nullptr;
+    }
+
+    // Hurt, or the magazine nearly spent, with an enemy in sight: walks to the nearest spot on
+    // the mesh the enemy cannot see, reloads there and waits a moment before fighting on.
+    // False (and touches nothing) when it is not taking cover.
+    bool cover(GameObject& player) {
+        const double now = e_.time().time;
+        auto* pc = player.getComponent<PlayerCharacter>();
+        WeaponBehavior* w = drawn(player);
+        if (!covering_) {
+            NpcController* threat = gunner_.target();
+            if (threat == nullptr || threat->dead() || now < coverAgain_ || pc == nullptr) return false;
+            const bool hurt = pc->hitPoints < 0.5f * pc->maximumHitPoints && now - hurtAt_ < 2.0;
+            const bool low = w != nullptr && w->meleeSwingDelay == 0 && w->bulletsPerClip > 1 && w->ammo > 0 &&
+                             w->bulletsLeft <= w->bulletsPerClip / 4;
+            if (!(hurt || low) || !findCover(player, *threat, coverPoint_)) return false;
+            covering_ = true;
+            coveredFor_ = 0;
+            threat_ = threat;
+            pilot_.reset();
+        }
+        Input& in = e_.input();
+        in.setButton(inputs::fire, false);
+        in.setButton(inputs::aim, false);
+        if (!pilot_.steer(player, coverPoint_, s_.dt) && coveredFor_ == 0 && now - coverStart_ < 4.0) {
+            if (coverStart_ < 0) coverStart_ = now;
+            tap(inputs::reload, false);
+            return true;
+        }
+        // In cover (or as near as it got in a few seconds).
+        idle();
+        coveredFor_ += s_.dt;
+        const bool full = w == nullptr || w->ammo <= 0 || w->bulletsLeft >= w->bulletsPerClip;
+        tap(inputs::reload, !full && (static_cast<int>(coveredFor_ / s_.dt) % 30) == 0);
+        if ((full && coveredFor_ > 1.5f) || coveredFor_ > 5.0f) {
+            covering_ = false;
+            coverStart_ = -1;
+            coverAgain_ = now + 8.0;
+            tap(inputs::reload, false);
+            pilot_.reset();
+        }
+        return true;
+    }
+
+    void uncover() {
+        covering_ = false;
+        coverStart_ = -1;
+        coverAgain_ = 0;
+        hurtAt_ = -1e9;
+    }
+
+    bool findCover(GameObject& player, NpcController& threat, Vec3& out) {
+        const NavMesh* mesh = pilot_.mesh();
+        if (mesh == nullptr) return false;
+        const Vec3 self = player.position();
+        float best = 1e9f;
+        for (float radius : {2.5f, 4.0f, 6.0f})
+            for (int i = 0; i < 12; ++i) {
+                const float a = glm::radians(30.0f * static_cast<float>(i));
+                Vec3 spot;
+                if (!mesh->nearest(self + Vec3(std::sin(a), 0, std::cos(a)) * radius, spot, 1.0f)) continue;
+                if (gunner_.visible(player, spot + Vec3(0, 1.6f, 0), threat) ||
+                    gunner_.visible(player, spot + Vec3(0, 1.0f, 0), threat))
+                    continue;
+                // Not towards the enemy: cover it would have to walk past.
+                if (glm::length(spot - threat.gameObject().position()) < glm::length(self - threat.gameObject().position()) - 1.0f)
+                    continue;
+                const float d = glm::length(spot - self);
+                if (d < best) {
+                    best = d;
+                    out = spot;
+                }
+            }
+        return best < 1e9f;
+    }
+
     // The scene is about to change: its enemies are no longer ours to read.
     void forget() {
         enemies_.clear();
@@ -543,9 +653,11 @@ private:
 
     // From the level's end to the next mission: the chapter's end screen goes on to the next chapter.
     bool goOn() {
+        int shown = 0;
         for (int i = 0; i < 600; ++i) {
+            // The end screen read once it has been up a moment, as a person sees it first.
             if (e_.scene().buildIndex() == kAfterChapterScene) {
-                if (clickButton(e_, "AfterChapter/NextChapterButton")) return true;
+                if (++shown > 30 && clickButton(e_, "AfterChapter/NextChapterButton")) return true;
             } else if (e_.scene().buildIndex() == kLevelScene && GameManager::instance != nullptr &&
                        !GameManager::instance->isMissionComplete) {
                 return true;
@@ -566,6 +678,11 @@ private:
     double lastAttack_ = 0, shotAt_ = -1e9, missionStart_ = 0;
     int unresolved_ = 0;
     BotMissionResult* current_ = nullptr; // the mission whose shots are counted
+    bool covering_ = false;
+    Vec3 coverPoint_{0};
+    NpcController* threat_ = nullptr;
+    float coveredFor_ = 0;
+    double coverStart_ = -1, coverAgain_ = 0, hurtAt_ = -1e9;
 };
 
 } // namespace

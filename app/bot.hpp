@@ -16,6 +16,9 @@ struct BotSettings {
     int chapter = 0, level = 0;     // 1-based; 0 plays from chapter 1's first mission to the last
     float dt = 1.0f / 60.0f;        // frame time
     float timeLimit = 300.0f;       // game seconds a mission may take
+    // A weak player: slow to react, a wide first aim corrected slowly, no cover. The enemies
+    // must be able to beat it.
+    bool weak = false;
 };
 
 struct BotMissionResult {

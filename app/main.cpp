@@ -128,6 +128,7 @@ int runBotMode(const Options& o) {
     bs.level = o.level;
     bs.dt = o.dt;
     bs.timeLimit = o.botTimeLimit;
+    bs.weak = o.botWeak;
     return sf::runBot(engine, prefs, bs, std::cout) == 0 ? 0 : 1;
 }
 

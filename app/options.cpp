@@ -30,7 +30,8 @@ const char* const usageText =
     "  --dev                 developer buttons: free coins and progress resets\n"
     "  --bot                 headless autoplay: plays the missions and prints one JSON line each\n"
     "  --chapter N --level M bot: play chapter N's mission M only (default: all fifteen in a row)\n"
-    "  --bot-time-limit S    bot: game seconds a mission may take (default 300)\n";
+    "  --bot-time-limit S    bot: game seconds a mission may take (default 300)\n"
+    "  --bot-weak            bot: a weak player (slow reaction, wide aim, no cover)\n";
 
 namespace {
 
@@ -87,6 +88,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         else if (a == "--stats-json") o.statsJson = true;
         else if (a == "--dev") o.dev = true;
         else if (a == "--bot") o.bot = true;
+        else if (a == "--bot-weak") o.botWeak = true;
         else if (a == "--chapter") ok = integer(v, 1, 3, o.chapter);
         else if (a == "--level") ok = integer(v, 1, 5, o.level);
         else if (a == "--bot-time-limit") {

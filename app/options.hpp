@@ -13,6 +13,7 @@ struct Options {
     bool dev = false;  // developer buttons (coins, progress resets) on the menus and the store
     bool bot = false;  // headless autoplay of the missions
     int chapter = 0, level = 0;  // bot: the one mission to play (1-based); 0 plays all fifteen
+    bool botWeak = false;        // bot: slow reaction, wide aim, no cover
     float botTimeLimit = 300.0f; // bot: game seconds a mission may take before it counts as lost
     int width = 1280, height = 720;
     std::string screenshot;
