@@ -15,6 +15,7 @@
 #include "platform/core/math.hpp"
 #include "platform/core/physics_models.hpp"
 #include "platform/core/ui.hpp"
+#include "platform/kit/land_mine.hpp"
 #include "platform/kit/look_controller.hpp"
 #include "platform/kit/npc_controller.hpp"
 #include "platform/kit/npc_health.hpp"
@@ -96,6 +97,7 @@ public:
         replanIn_ = 0;
         corners_.clear();
         corner_ = 0;
+        mines_.clear();
     }
 
     // Sets the axes for this frame; true once the player stands on the goal.
@@ -123,6 +125,7 @@ public:
                 onPath = true;
             }
         }
+        target = roundMines(p, target);
         Vec3 toTarget = target - p;
         toTarget.y = 0;
         const float want = yawOf(toTarget);
@@ -165,13 +168,45 @@ private:
     static constexpr float kLastMetre = 1.0f; // metres from the goal where the path is left
     static constexpr float kCorner = 0.45f;   // metres from a corner that count as passing it
     static constexpr float kReplan = 1.0f;    // seconds between fresh paths
+    static constexpr float kMineBerth = 1.8f; // metres it keeps from a mine's centre
 
     static float flat(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+    // A mine (the mesh knows nothing of them) lying on the way to `target`: a point beside it,
+    // on the side the way already passes, is walked to first.
+    Vec3 roundMines(Vec3 p, Vec3 target) {
+        Vec3 along = target - p;
+        along.y = 0;
+        const float length = glm::length(along);
+        if (length < 1e-3f) return target;
+        along /= length;
+        for (const Vec3 mine : mines_) {
+            Vec3 to = mine - p;
+            to.y = 0;
+            const float t = glm::dot(to, along);
+            if (t < 0 || t > length + kMineBerth) continue;
+            const Vec3 off = to - along * t;
+            if (glm::length(off) >= kMineBerth) continue;
+            Vec3 side{along.z, 0.0f, -along.x};
+            if (glm::dot(off, side) > 0) side = -side;
+            // Beside it on the mesh, the nearer side first; no way round: straight on.
+            const NavMesh* m = mesh();
+            for (const Vec3 s : {side, -side}) {
+                const Vec3 beside = mine + s * (kMineBerth + 0.4f);
+                Vec3 on;
+                if (m == nullptr || (m->nearest(beside, on, 0.3f) && flat(on - beside) < 0.2f)) return beside;
+            }
+        }
+        return target;
+    }
 
     void plan(Vec3 from, Vec3 goal) {
         replanIn_ = kReplan;
         planGoal_ = goal;
         corner_ = 0;
+        mines_.clear();
+        for (const LandMine* mine : e_.findObjectsOfType<LandMine>())
+            if (!mine->exploded()) mines_.push_back(mine->gameObject().position());
         const NavMesh* m = mesh();
         if (m == nullptr || !m->findPath(from, goal, corners_)) corners_.clear();
         // The first corner is where the player stands.
@@ -218,6 +253,7 @@ private:
     Vec3 planGoal_{0};
     std::vector<Vec3> corners_;
     size_t corner_ = 0;
+    std::vector<Vec3> mines_; // where the unexploded mines lay at the last plan
 };
 
 // Fights the enemies it can see: picks the nearest living one in view, takes a moment to
