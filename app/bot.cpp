@@ -98,6 +98,8 @@ public:
         corners_.clear();
         corner_ = 0;
         mines_.clear();
+        detourFor_ = 0;
+        ignoreFor_ = 0;
     }
 
     // Sets the axes for this frame; true once the player stands on the goal.
@@ -125,7 +127,21 @@ public:
                 onPath = true;
             }
         }
-        target = roundMines(p, target);
+        // Round a mine on the way: the point beside it is kept until reached (or a few
+        // seconds pass), and that mine is then left behind.
+        ignoreFor_ -= dt;
+        if (detourFor_ > 0) {
+            detourFor_ -= dt;
+            if (flat(detour_ - p) < 0.6f || detourFor_ <= 0) {
+                detourFor_ = 0;
+                ignoreFor_ = 3.0f;
+            } else {
+                target = detour_;
+            }
+        } else if (Vec3 beside; roundMines(p, target, beside)) {
+            detour_ = target = beside;
+            detourFor_ = 3.0f;
+        }
         Vec3 toTarget = target - p;
         toTarget.y = 0;
         const float want = yawOf(toTarget);
@@ -174,13 +190,14 @@ private:
 
     // A mine (the mesh knows nothing of them) lying on the way to `target`: a point beside it,
     // on the side the way already passes, is walked to first.
-    Vec3 roundMines(Vec3 p, Vec3 target) {
+    bool roundMines(Vec3 p, Vec3 target, Vec3& beside) {
         Vec3 along = target - p;
         along.y = 0;
         const float length = glm::length(along);
-        if (length < 1e-3f) return target;
+        if (length < 1e-3f) return false;
         along /= length;
         for (const Vec3 mine : mines_) {
+            if (ignoreFor_ > 0 && flat(mine - passed_) < 0.1f) continue;
             Vec3 to = mine - p;
             to.y = 0;
             const float t = glm::dot(to, along);
@@ -192,12 +209,15 @@ private:
             // Beside it on the mesh, the nearer side first; no way round: straight on.
             const NavMesh* m = mesh();
             for (const Vec3 s : {side, -side}) {
-                const Vec3 beside = mine + s * (kMineBerth + 0.4f);
+                beside = mine + s * (kMineBerth + 0.4f);
                 Vec3 on;
-                if (m == nullptr || (m->nearest(beside, on, 0.3f) && flat(on - beside) < 0.2f)) return beside;
+                if (m == nullptr || (m->nearest(beside, on, 0.3f) && flat(on - beside) < 0.2f)) {
+                    passed_ = mine;
+                    return true;
+                }
             }
         }
-        return target;
+        return false;
     }
 
     void plan(Vec3 from, Vec3 goal) {
@@ -253,6 +273,8 @@ private:
     Vec3 planGoal_{0};
     std::vector<Vec3> corners_;
     size_t corner_ = 0;
+    Vec3 detour_{0}, passed_{0};
+    float detourFor_ = 0, ignoreFor_ = 0;
     std::vector<Vec3> mines_; // where the unexploded mines lay at the last plan
 };
 
