@@ -1,13 +1,13 @@
 // Enemies in the level: the frame with 30 soldiers thinking, pathing and perceiving against
 // the same frame without them, and the navigation mesh of each chapter's layout built from
-// scratch. Prints each goal and exits non-zero when one is missed.
+// scratch. Goals: the soldiers add at most 1 ms of processor time to a frame, and each
+// chapter's mesh builds in at most 200 ms.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
-#include <string>
 
 #include "app/game_modules.hpp"
+#include "bench/support/goals.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/kit/npc_controller.hpp"
 #include "platform/kit/player_character.hpp"
@@ -17,8 +17,7 @@
 namespace {
 
 using namespace sf;
-
-double gWithEnemiesMs = 0, gWithoutEnemiesMs = 0, gBuildMs[3] = {0, 0, 0};
+namespace bench = sf::bench;
 
 // The level of chapter `chapter` (0 to 2), its first mission, with `enemies` soldiers spread
 // round the middle of the chapter, every one of them awake and fighting.
@@ -43,24 +42,29 @@ struct Level {
     }
 };
 
-void measureFrames(benchmark::State& state, int enemies, double& meanMs) {
-    Level level(0, enemies);
-    auto* player = level.engine.findWithTag("Player");
-    double total = 0;
-    long frames = 0;
+// Frames of the level with 30 soldiers and of the same level without them, taken in turn,
+// timed on the thread's processor clock: the soldiers' share is the difference of the
+// medians.
+void FramesWithAndWithoutEnemies(benchmark::State& state) {
+    Level with(0, 30), without(0, 0);
+    const auto n = static_cast<std::size_t>(state.max_iterations);
+    bench::Samples withSeconds(n), withoutSeconds(n);
     for (auto _ : state) {
-        // The player is not to die during the run: its hit points are topped up.
-        if (auto* hp = player ? player->getComponent<PlayerCharacter>() : nullptr) hp->hitPoints = 100000;
-        const auto t0 = std::chrono::steady_clock::now();
-        level.engine.frame(1.0f / 60);
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        ++frames;
+        for (Level* level : {&without, &with}) {
+            // The player is not to die during the run: its hit points are topped up.
+            GameObject* player = level->engine.findWithTag("Player");
+            if (auto* hp = player ? player->getComponent<PlayerCharacter>() : nullptr) hp->hitPoints = 100000;
+            const double start = bench::cpuNow();
+            level->engine.frame(1.0f / 60);
+            (level == &with ? withSeconds : withoutSeconds).add(bench::cpuNow() - start);
+        }
     }
-    meanMs = frames ? total / static_cast<double>(frames) : 0;
+    const double withMs = withSeconds.median() * 1e3, withoutMs = withoutSeconds.median() * 1e3;
+    state.counters["with_ms"] = withMs;
+    state.counters["without_ms"] = withoutMs;
+    bench::atMost("30 enemies' share of a frame", withMs - withoutMs, 1.0, "ms");
 }
-
-void Frame_ThirtyEnemies(benchmark::State& state) { measureFrames(state, 30, gWithEnemiesMs); }
-void Frame_NoEnemies(benchmark::State& state) { measureFrames(state, 0, gWithoutEnemiesMs); }
+BENCHMARK(FramesWithAndWithoutEnemies)->Unit(benchmark::kMicrosecond)->Iterations(bench::shortRun() ? 20 : 600);
 
 void NavMesh_BuildChapter(benchmark::State& state) {
     const int chapter = static_cast<int>(state.range(0));
@@ -68,38 +72,23 @@ void NavMesh_BuildChapter(benchmark::State& state) {
     Navigation* nav = level.engine.service<Navigation>();
     NavGeometry geometry;
     nav->gatherGeometry(geometry);
-    double total = 0;
-    long builds = 0;
+    bench::Samples seconds(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         NavMesh mesh;
-        const auto t0 = std::chrono::steady_clock::now();
+        const double start = bench::cpuNow();
         const bool ok = mesh.build(geometry, nav->settings);
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        ++builds;
-        if (!ok) state.SkipWithError("no walkable area");
+        seconds.add(bench::cpuNow() - start);
+        if (!ok) {
+            state.SkipWithError("no walkable area");
+            return;
+        }
     }
-    gBuildMs[chapter] = builds ? total / static_cast<double>(builds) : 0;
+    char name[64];
+    std::snprintf(name, sizeof name, "chapter %d's navigation mesh build", chapter + 1);
+    bench::atMost(name, seconds.median() * 1e3, 200, "ms");
 }
-
-BENCHMARK(Frame_NoEnemies)->Unit(benchmark::kMicrosecond)->Iterations(600);
-BENCHMARK(Frame_ThirtyEnemies)->Unit(benchmark::kMicrosecond)->Iterations(600);
-BENCHMARK(NavMesh_BuildChapter)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(NavMesh_BuildChapter)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(bench::shortRun() ? 1 : 5);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bool ok = true;
-    const double enemiesMs = gWithEnemiesMs - gWithoutEnemiesMs;
-    std::printf("goal: 30 enemies cost at most 1 ms a frame: %.3f ms (%.3f with, %.3f without) %s\n", enemiesMs,
-                gWithEnemiesMs, gWithoutEnemiesMs, enemiesMs <= 1.0 ? "met" : "MISSED");
-    ok &= enemiesMs <= 1.0;
-    for (int c = 0; c < 3; ++c) {
-        std::printf("goal: chapter %d's navigation mesh builds in at most 200 ms: %.1f ms %s\n", c + 1, gBuildMs[c],
-                    gBuildMs[c] <= 200 ? "met" : "MISSED");
-        ok &= gBuildMs[c] > 0 && gBuildMs[c] <= 200;
-    }
-    return ok ? 0 : 1;
-}
+SF_BENCHMARK_MAIN_WITH_GOALS();

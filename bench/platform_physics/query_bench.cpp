@@ -199,52 +199,62 @@ struct SceneLevel {
 };
 
 // Rays and sphere casts through the game's path next to Bullet's own calls on the same
-// world, in batches of 16 taken in turn.
+// world, in batches of 16. Each batch is first cast once untimed, so both sides find the
+// same objects in the cache, and the two sides take turns at going first.
 void QueriesAgainstBareBullet(benchmark::State& state) {
     SceneLevel l;
     btDiscreteDynamicsWorld& bullet = l.physics.world().bullet();
     const auto n = static_cast<std::size_t>(state.max_iterations);
     sf::bench::Samples gameRay(n), bareRay(n), gameSphere(n), bareSphere(n);
-    std::size_t next = 0, hits = 0, bareHits = 0;
+    std::size_t first = 0, hits = 0, bareHits = 0;
     const btSphereShape sphere(kRadius);
+    // The end of a query as the game's path works it out (a unit direction times the range).
+    const auto end = [](const Ray& r) { return bt(r.origin) + bt(r.direction / glm::length(r.direction)) * kRange; };
+    const auto game = [&](bool sphereCast) {
+        std::size_t found = 0;
+        for (std::size_t k = first; k < first + 16; ++k) {
+            const Ray& r = l.rays[k & 1023];
+            sf::RaycastHit hit;
+            found += sphereCast ? sf::physics::sphereCast(l.engine, r.origin, kRadius, r.direction, kRange, hit)
+                                : sf::physics::raycast(l.engine, r.origin, r.direction, kRange, hit);
+        }
+        return found;
+    };
+    const auto bare = [&](bool sphereCast) {
+        std::size_t found = 0;
+        for (std::size_t k = first; k < first + 16; ++k) {
+            const Ray& r = l.rays[k & 1023];
+            const btVector3 from = bt(r.origin), to = end(r);
+            if (sphereCast) {
+                const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+                btCollisionWorld::ClosestConvexResultCallback callback(from, to);
+                callback.m_collisionFilterGroup = btBroadphaseProxy::AllFilter; // every layer, as the game's call
+                bullet.convexSweepTest(&sphere, a, b, callback);
+                found += callback.hasHit();
+            } else {
+                btCollisionWorld::ClosestRayResultCallback callback(from, to);
+                callback.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+                bullet.rayTest(from, to, callback);
+                found += callback.hasHit();
+            }
+        }
+        return found;
+    };
+    bool gameFirst = true;
     for (auto _ : state) {
-        const std::size_t first = next;
-        next += 16;
-        double start = sf::bench::cpuNow();
-        for (std::size_t k = first; k < next; ++k) {
-            const Ray& r = l.rays[k & 1023];
-            sf::RaycastHit hit;
-            hits += sf::physics::raycast(l.engine, r.origin, r.direction, kRange, hit);
+        for (const bool sphereCast : {false, true}) {
+            benchmark::DoNotOptimize(bare(sphereCast));
+            sf::bench::Samples& ours = sphereCast ? gameSphere : gameRay;
+            sf::bench::Samples& theirs = sphereCast ? bareSphere : bareRay;
+            for (const bool ourTurn : {gameFirst, !gameFirst}) {
+                const double start = sf::bench::cpuNow();
+                if (ourTurn) hits += game(sphereCast);
+                else bareHits += bare(sphereCast);
+                (ourTurn ? ours : theirs).add(sf::bench::cpuNow() - start);
+            }
         }
-        gameRay.add(sf::bench::cpuNow() - start);
-        start = sf::bench::cpuNow();
-        for (std::size_t k = first; k < next; ++k) {
-            const Ray& r = l.rays[k & 1023];
-            const btVector3 from = bt(r.origin), to = bt(r.origin + r.direction * kRange);
-            btCollisionWorld::ClosestRayResultCallback callback(from, to);
-            callback.m_collisionFilterGroup = btBroadphaseProxy::AllFilter; // every layer, as the game's call
-            bullet.rayTest(from, to, callback);
-            bareHits += callback.hasHit();
-        }
-        bareRay.add(sf::bench::cpuNow() - start);
-        start = sf::bench::cpuNow();
-        for (std::size_t k = first; k < next; ++k) {
-            const Ray& r = l.rays[k & 1023];
-            sf::RaycastHit hit;
-            hits += sf::physics::sphereCast(l.engine, r.origin, kRadius, r.direction, kRange, hit);
-        }
-        gameSphere.add(sf::bench::cpuNow() - start);
-        start = sf::bench::cpuNow();
-        for (std::size_t k = first; k < next; ++k) {
-            const Ray& r = l.rays[k & 1023];
-            const btTransform from(btQuaternion::getIdentity(), bt(r.origin));
-            const btTransform to(btQuaternion::getIdentity(), bt(r.origin + r.direction * kRange));
-            btCollisionWorld::ClosestConvexResultCallback callback(from.getOrigin(), to.getOrigin());
-            callback.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
-            bullet.convexSweepTest(&sphere, from, to, callback);
-            bareHits += callback.hasHit();
-        }
-        bareSphere.add(sf::bench::cpuNow() - start);
+        gameFirst = !gameFirst;
+        first += 16;
     }
     if (hits != bareHits) state.SkipWithError("the game's queries and Bullet's hit different things");
     const double ray = gameRay.median() / bareRay.median(), sphereCast = gameSphere.median() / bareSphere.median();
@@ -286,12 +296,12 @@ void StepAgainstBareBullet(benchmark::State& state) {
     sf::bench::Samples oursSeconds(n), bareSeconds(n);
     for (auto _ : state) {
         double start = sf::bench::cpuNow();
+        bare.bullet().stepSimulation(0.02f, 0, 0.02f);
+        bareSeconds.add(sf::bench::cpuNow() - start);
+        start = sf::bench::cpuNow();
         ours.step();
         benchmark::DoNotOptimize(ours.triggerEvents().data());
         oursSeconds.add(sf::bench::cpuNow() - start);
-        start = sf::bench::cpuNow();
-        bare.bullet().stepSimulation(0.02f, 0, 0.02f);
-        bareSeconds.add(sf::bench::cpuNow() - start);
     }
     const double ratio = oursSeconds.median() / bareSeconds.median();
     state.counters["ratio"] = ratio;

@@ -1,8 +1,11 @@
 // Trigger volumes: after every step each enabled trigger works out exactly which colliders touch
-// it now and compares that with the last step. Candidates come from the broadphase (the ghost
-// object's pair cache for static triggers, a box query for triggers on bodies); each candidate
-// gets a fresh narrowphase test, so a collider that has just left is reported in that very step.
+// it now and compares that with the last step. Candidates come from a box query of the
+// broadphase once the moved bodies' bounds are refreshed (no second pass over every pair);
+// each candidate gets a fresh narrowphase test, so a collider that has just left is reported
+// in that very step.
 #include <algorithm>
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include "platform/physics/physics_world_state.hpp"
 
@@ -29,36 +32,52 @@ struct CandidateQuery : btBroadphaseAabbCallback {
     }
 };
 
+// Whether two objects touch or overlap, shapes' margins included. Two convex shapes only need
+// to know whether their rounded hulls meet, which the distance between their cores tells
+// (no penetration depth worked out); anything else gets Bullet's full pair test.
+bool touches(btCollisionWorld& world, btCollisionObject* a, btCollisionObject* b) {
+    const btCollisionShape* sa = a->getCollisionShape();
+    const btCollisionShape* sb = b->getCollisionShape();
+    if (sa->isConvex() && sb->isConvex()) {
+        const auto* ca = static_cast<const btConvexShape*>(sa);
+        const auto* cb = static_cast<const btConvexShape*>(sb);
+        const btTransform& ta = a->getWorldTransform();
+        const btTransform& tb = b->getWorldTransform();
+        btGjkEpaSolver2::sResults result;
+        if (btGjkEpaSolver2::Distance(ca, ta, cb, tb, tb.getOrigin() - ta.getOrigin(), result))
+            return result.distance <= ca->getMargin() + cb->getMargin();
+        if (result.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+    }
+    TouchTest touch;
+    world.contactPairTest(a, b, touch);
+    return touch.touching;
+}
+
 } // namespace
 
 void PhysicsWorldState::updateTriggers() {
     if (triggers.empty()) {
         return;
     }
-    // Bounds and pairs as of the poses the step just produced, not the ones it started from.
-    world->updateAabbs();
-    world->computeOverlappingPairs();
+    // Bounds as of the poses the step just produced, not the ones it started from. Only
+    // bodies move during a step; static objects refresh their bounds when they are moved.
+    for (ColliderId id : bodies) {
+        ColliderRecord& r = *find(id);
+        if (r.inWorld && r.object->isActive()) world->updateSingleAabb(r.object.get());
+    }
 
     for (ColliderId id : triggers) {
         ColliderRecord& t = *find(id);
         if (!t.inWorld) {
             continue;
         }
+        // Every object whose broadphase bounds meet the trigger's: a superset of what touches
+        // it, narrowed by the exact test below.
         scratchCandidates.clear();
-        if (auto* ghost = btGhostObject::upcast(t.object.get())) {
-            const btBroadphasePairArray& pairs =
-                static_cast<btPairCachingGhostObject*>(ghost)->getOverlappingPairCache()->getOverlappingPairArray();
-            for (int i = 0; i < pairs.size(); ++i) {
-                const btBroadphaseProxy* p = pairs[i].m_pProxy0->m_clientObject == ghost ? pairs[i].m_pProxy1
-                                                                                        : pairs[i].m_pProxy0;
-                scratchCandidates.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
-            }
-        } else {
-            CandidateQuery query;
-            query.out = &scratchCandidates;
-            const btBroadphaseProxy* proxy = t.object->getBroadphaseHandle();
-            broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, query);
-        }
+        CandidateQuery query;
+        query.out = &scratchCandidates;
+        const btBroadphaseProxy* proxy = t.object->getBroadphaseHandle();
+        broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, query);
 
         scratchInside.clear();
         for (const btCollisionObject* candidate : scratchCandidates) {
@@ -69,9 +88,7 @@ void PhysicsWorldState::updateTriggers() {
                 !(mask(t.layer) & layerBit(o.layer)) || !t.object->checkCollideWith(candidate)) {
                 continue;
             }
-            TouchTest touch;
-            world->contactPairTest(t.object.get(), const_cast<btCollisionObject*>(candidate), touch);
-            if (touch.touching) {
+            if (touches(*world, t.object.get(), const_cast<btCollisionObject*>(candidate))) {
                 scratchInside.push_back(o.id);
             }
         }

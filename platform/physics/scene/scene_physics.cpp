@@ -69,13 +69,9 @@ ScenePhysics::~ScenePhysics() {
     if (engine_.service<ScenePhysics>() == this) engine_.provide<ScenePhysics>(nullptr);
 }
 
-ScenePhysics::Entry* ScenePhysics::entry(ColliderId id) {
-    auto it = entries_.find(id.value);
-    return it == entries_.end() ? nullptr : &it->second;
-}
+ScenePhysics::Entry* ScenePhysics::entry(ColliderId id) { return id.value < byId_.size() ? byId_[id.value] : nullptr; }
 const ScenePhysics::Entry* ScenePhysics::entry(ColliderId id) const {
-    auto it = entries_.find(id.value);
-    return it == entries_.end() ? nullptr : &it->second;
+    return id.value < byId_.size() ? byId_[id.value] : nullptr;
 }
 
 ColliderId ScenePhysics::colliderId(const Collider& c) const {
@@ -154,6 +150,8 @@ void ScenePhysics::addCollider(Collider& c) {
         if (auto pid = ids_.find(partner); partner && pid != ids_.end()) world_.ignoreCollision(id, pid->second);
     }
     Entry& added = entries_.emplace(id.value, e).first->second;
+    if (byId_.size() <= id.value) byId_.resize(id.value + 1, nullptr);
+    byId_[id.value] = &added;
     ids_[&c] = id;
     live_.push_back({id, &added}); // ids only grow, so live_ stays in creation order
 }
@@ -400,6 +398,7 @@ void ScenePhysics::purgeRetired() {
         if (e.purgeAfterStep > steps_) return false;
         if (!e.doomed) --owingLeaves_;
         entries_.erase(id.value);
+        byId_[id.value] = nullptr;
         std::erase_if(inside_, [&](const InsidePair& p) { return p.trigger == id || p.other == id; });
         return true;
     });

@@ -132,6 +132,7 @@ private:
     PhysicsWorld world_;
     std::uint64_t steps_ = 0;
     std::unordered_map<std::uint32_t, Entry> entries_;        // by ColliderId value
+    std::vector<Entry*> byId_;                                // the same, indexed by ColliderId value (hits)
     std::unordered_map<const Collider*, ColliderId> ids_;     // enabled colliders only
     std::unordered_map<const Rigidbody*, ColliderId> bodies_; // the collider carrying each body
     // In id order (creation order); entries taken out stay, marked not live, until the
