@@ -1,4 +1,5 @@
 // Sablefront: windowed play, headless runs and scenarios from one executable.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene_builder.hpp"
+#include "platform/kit/kit_weapon.hpp"
+#include "platform/kit/weapon_inventory.hpp"
 #include "platform/prefs/memory_preference_store.hpp"
 #include "platform/prefs/prefs_path.hpp"
 #include "platform/prefs/sqlite_preference_store.hpp"
@@ -185,6 +188,19 @@ std::optional<int> runWindow(const Options& o, int argc, char** argv) {
     co.screenshot = o.screenshot;
     co.screenshotFrame = o.screenshotFrame;
     if (o.statsJson) co.statsOut = &std::cout;
+    // Where the player stands and how many attacks the drawn weapon has made: what a run
+    // driven from outside the window can check it did.
+    co.statsMore = [&engine, attacks = 0, last = -1.0](std::ostream& out) mutable {
+        sf::GameObject* player = engine.findWithTag("Player");
+        if (player == nullptr) return;
+        const sf::Vec3 p = player->position();
+        if (auto* inventory = player->getComponentInChildren<sf::WeaponInventory>())
+            if (sf::KitWeapon* weapon = inventory->drawnWeapon()) {
+                if (weapon->lastAttackTime() > last && last >= 0) ++attacks;
+                last = std::max(0.0, weapon->lastAttackTime());
+            }
+        out << ",\"player\":[" << p.x << ',' << p.y << ',' << p.z << "],\"attacks\":" << attacks;
+    };
     std::string why;
     auto client = sf::DesktopClient::open(engine, co, &why);
     if (client == nullptr) {

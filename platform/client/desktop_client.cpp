@@ -184,7 +184,10 @@ bool DesktopClient::frame(float dt) {
     if (options_.statsOut != nullptr) {
         const FrameStats& s = renderer_.stats();
         *options_.statsOut << "{\"frame\":" << frameNumber_ << ",\"frameMs\":" << s.frameMs
-                           << ",\"drawCalls\":" << s.drawCalls << ",\"triangles\":" << s.triangles << "}\n";
+                           << ",\"drawCalls\":" << s.drawCalls << ",\"triangles\":" << s.triangles;
+        if (options_.statsMore) options_.statsMore(*options_.statsOut);
+        // Each line as it is made: a watcher reads them while the game runs.
+        *options_.statsOut << "}\n" << std::flush;
     }
     window_->swap();
     const bool wasPlaying = playing_;

@@ -43,6 +43,7 @@ struct ClientOptions {
     std::string screenshot;              // PNG written after frame `screenshotFrame`
     long long screenshotFrame = -1;      // -1: the last frame of --frames, else frame 60
     std::ostream* statsOut = nullptr;    // one JSON line per frame when set
+    std::function<void(std::ostream&)> statsMore; // writes more fields (",\"name\":value") into each line
     std::string settingsPath = InputSettings::defaultPath();
     FrameClock* clock = nullptr;         // the loop's clock (frame cap and frame time); null: the steady clock
 };
