@@ -1,0 +1,74 @@
+// The level in the real window loop, played by touch: finger events pushed onto SDL's queue
+// go through the window's event pump to the on-screen stick, and the player walks the way the
+// stick is pushed.
+#include <cstdlib>
+#include <memory>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/game_modules.hpp"
+#include "platform/client/desktop_client.hpp"
+#include "platform/client/register.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/prefs/memory_preference_store.hpp"
+
+namespace sf {
+namespace {
+
+constexpr int kLevelScene = 2;
+
+SDL_Event finger(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = 4;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+TEST(TouchPlay, PushingTheStickForwardWalksThePlayerForward) {
+    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    registerGameComponents();
+    registerClientComponents();
+    Engine engine{EngineOptions{7, {}, false}};
+    MemoryPreferenceStore prefs;
+    GameServices services(engine, prefs, true);
+    ClientOptions options;
+    options.width = 640;
+    options.height = 360;
+    options.hidden = true;
+    options.settingsPath.clear();
+    auto client = DesktopClient::open(engine, options);
+    if (client == nullptr) GTEST_SKIP() << "no window or GL context here";
+    ASSERT_TRUE(engine.loadScene(kLevelScene));
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(client->frame(1.0f / 60));
+    GameObject* player = engine.findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    const Vec3 start = player->position();
+    const Vec3 forward = player->forward();
+
+    // A finger on the stick's centre, then pushed up to the rim: forward at full deflection.
+    const glm::vec4 stick = client->devices().touch().stickRect();
+    const float cx = (stick.x + stick.z * 0.5f) / options.width, cy = (stick.y + stick.w * 0.5f) / options.height;
+    const float up = stick.w * 0.45f / options.height;
+    SDL_Event down = finger(SDL_FINGERDOWN, cx, cy), move = finger(SDL_FINGERMOTION, cx, cy - up);
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&move);
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(client->frame(1.0f / 60));
+    EXPECT_TRUE(client->devices().touch().visible()) << "the touch controls did not come up for a finger";
+    const Vec3 walked = player->position() - start;
+    EXPECT_GT(glm::dot(walked, forward), 1.5f) << "a second with the stick pushed forward";
+    EXPECT_LT(std::abs(glm::dot(walked, player->right())), 0.5f) << "it walked sideways";
+
+    // The finger lifted: the player stops.
+    SDL_Event lift = finger(SDL_FINGERUP, cx, cy - up);
+    SDL_PushEvent(&lift);
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(client->frame(1.0f / 60));
+    const Vec3 stopped = player->position();
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(client->frame(1.0f / 60));
+    EXPECT_LT(glm::length(player->position() - stopped), 0.1f) << "still walking with no finger down";
+}
+
+} // namespace
+} // namespace sf
