@@ -6,7 +6,8 @@
 #   bash tools/web.sh            build, then serve on http://127.0.0.1:8080/ (PORT=N to move it)
 #   bash tools/web.sh --build    build only
 #   bash tools/web.sh --test     build, then play it by touch in headless Chromium (tools/web_test.py)
-#   bash tools/web.sh --bench    the same, failing when the first frame is over its budget
+#   bash tools/web.sh --bench    the budgets: download size, first frame, the level's frame time in
+#                                the browser beside the desktop build's; fails when one is missed
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,6 +18,7 @@ jobs=${JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}
 packages=(emscripten node-acorn binaryen dpkg-dev tcl build-essential cmake ninja-build python3
           fonts-dejavu-core nlohmann-json3-dev libglm-dev libstb-dev)
 case "$mode" in --test|--bench) packages+=(chromium python3-websocket python3-pil) ;; esac
+[ "$mode" = --bench ] && packages+=(xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -111,7 +113,12 @@ cmake --build --preset web -j "$jobs"
 case "$mode" in
   --build) ;;
   --test) exec /usr/bin/python3 tools/web_test.py build/web --shots build/web-shots ;;
-  --bench) exec /usr/bin/python3 tools/web_test.py build/web --shots build/web-shots --bench ;;
+  --bench)
+    # The desktop build of the same sources, for its frame time beside the browser's.
+    if [ ! -x build/ci/app/sablefront ]; then
+      cmake --preset ci >/dev/null && cmake --build --preset ci -j "$jobs" --target sablefront
+    fi
+    exec /usr/bin/python3 tools/web_test.py build/web --shots build/web-shots --bench --desktop build/ci/app/sablefront ;;
   *)
     port=${PORT:-8080}
     echo "web: serving build/web on http://127.0.0.1:$port/ (Ctrl+C stops)"

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Plays the browser build in headless Chromium, by touch, as a person on a phone would.
 
-    /usr/bin/python3 tools/web_test.py build/web [--shots DIR] [--bench]
+    /usr/bin/python3 tools/web_test.py build/web [--shots DIR] [--bench [--desktop BINARY]]
 
 Serves the build on 127.0.0.1, opens it in Debian's chromium (headless, WebGL 2 on
 SwiftShader) through the DevTools protocol, and checks what the page shows and keeps:
@@ -10,8 +10,14 @@ walks the player (while another finger looks and a third fires); the first missi
 played through (the documents collected, the bomb planted by holding Use, the complete
 screen, Next); the progress it paid is still there after the page is reloaded, and a tab
 put away comes back with the level paused. It also checks the page's download size and
-reports the time to its first frame and the level's frame time; with --bench it fails
-when those are over their budgets. Prints 'N passed, N failed' at the end.
+reports the time to its first frame and the level's frame time. Every step waits on the
+game's own state (positions, objects, stored values read through the page's probe), never
+on a fixed time, so a slow machine only makes the run longer.
+
+With --bench only the budgets are checked: the compressed download (at most 15 MB), the
+first frame after the page loads (at most 3 s), and the level's frame time at 1280x720
+beside the desktop build's under xvfb (--desktop BINARY); it fails when a budget is missed.
+Prints 'N passed, N failed' at the end.
 """
 import argparse
 import base64
@@ -40,10 +46,15 @@ BUDGET_FIRST_FRAME_S = 3.0
 # Chapter 1's first mission, in the level scene: where the documents lie and the bomb goes.
 ITEM_AT = (0.0, -10.0)
 BOMB_SITE_AT = (10.0, 0.0)
+START_AT = (0.0, -20.0)
 
 
 class Failure(Exception):
     pass
+
+
+class MissionFailed(Exception):
+    """The level's failed screen came up."""
 
 
 # --- serving the build -----------------------------------------------------------------
@@ -263,6 +274,24 @@ class Run:
             raise Failure('the audio context is %s after the first touches' % state)
         return 'audio context running'
 
+    # enemies
+    def enemies_walk(self):
+        """The first mission's patrol walks between its waypoints on the navigation mesh."""
+        path = 'Chapters/Chapter1/Mission1/Enemies/Patrol'
+        start = self.page.probe(object=path)
+        if not start:
+            raise Failure('no patrolling enemy at %s' % path)
+
+        def walked():
+            now = self.page.probe(object=path)
+            return now if now and math.dist(start['position'][::2], now['position'][::2]) > 1.5 else None
+        now = self.page.wait_for(walked, 'the patrol to walk 1.5 m', timeout=120)
+        self.shot('3b-patrol')
+        if abs(now['position'][1] - start['position'][1]) > 0.5:
+            raise Failure('the patrol left the ground: %s from %s' % (now['position'], start['position']))
+        return 'the patrol walked from %s to %s' % (
+            [round(v, 2) for v in start['position']], [round(v, 2) for v in now['position']])
+
     # play by touch
     def stick_walks_while_looking_and_firing(self):
         stick = self.page.probe(touch='stick')
@@ -280,88 +309,166 @@ class Run:
         self.page.touch('touchStart', fingers)
         fingers[3] = centre(fire)
         self.page.touch('touchStart', fingers)
-        for step in range(20):  # the look finger drags right while the others hold
-            fingers[2] = (look[0] + 6 * (step + 1), look[1])
-            self.page.touch('touchMove', fingers)
+        moved = turned = 0.0
+        try:
+            # All three fingers hold until the player has walked 1.5 m and turned 5 degrees,
+            # the look finger dragging right a little each frame (at most 60 px).
+            deadline = time.time() + 180
+            step = 0
+            while time.time() < deadline:
+                if step < 6:
+                    step += 1
+                    fingers[2] = (look[0] + 10 * step, look[1])
+                    self.page.touch('touchMove', fingers)
+                self.page.wait_frames(1)
+                now = self.page.probe(object='Player')
+                moved = math.dist(before['position'][::2], now['position'][::2])
+                turned = abs((now['yaw'] - before['yaw'] + 180) % 360 - 180)
+                if moved >= 1.5 and turned >= 5:
+                    break
+            self.shot('4-walking')
+        finally:
+            self.page.touch('touchEnd', {})
             self.page.wait_frames(2)
-        self.page.wait_frames(30)
-        self.shot('4-walking')
-        self.page.touch('touchEnd', {})
-        self.page.wait_frames(5)
-        after = self.page.probe(object='Player')
-        moved = math.dist(before['position'][::2], after['position'][::2])
-        turned = abs((after['yaw'] - before['yaw'] + 180) % 360 - 180)
-        if moved < 0.5:
+        if moved < 1.5:
             raise Failure('the player moved %.2f m with the stick held forward' % moved)
-        if turned < 2:
+        if turned < 5:
             raise Failure('the look drag turned the player %.1f degrees' % turned)
         return 'moved %.2f m and turned %.1f degrees' % (moved, turned)
 
-    def walk_to(self, target, within=0.6, timeout=120.0):
-        """Holds the stick towards `target` (x, z) until the player stands within `within` m of it."""
+    def player(self):
+        return self.page.probe(object='Player')
+
+    def walk_to(self, target, within=0.6, until=None, timeout=240.0):
+        """Holds the stick towards `target` (x, z), steered each frame from the position read
+        back, until the player has stopped within `within` m of it (or, with `until`, where
+        `until()` holds)."""
         stick = self.page.probe(touch='stick')
         sx, sy = centre(stick)
         reach = stick[3] * 0.45
-        self.page.touch('touchStart', {1: (sx, sy)})
         deadline = time.time() + timeout
-        try:
-            while time.time() < deadline:
-                player = self.page.probe(object='Player')
-                x, _, z = player['position']
-                dx, dz = target[0] - x, target[1] - z
-                distance = math.hypot(dx, dz)
-                if distance <= within:
-                    return distance
-                # The stick is relative to where the player faces (yaw 0 looks along +Z).
-                relative = math.atan2(dx, dz) - math.radians(player['yaw'])
-                push = min(1.0, 0.35 + distance / 2.0)
-                self.page.touch('touchMove', {1: (sx + math.sin(relative) * reach * push,
-                                                  sy - math.cos(relative) * reach * push)})
-                self.page.wait_frames(2)
-            raise Failure('did not reach %s (still %.2f m away)' % (target, distance))
-        finally:
-            self.page.touch('touchEnd', {})
-            self.page.wait_frames(5)
+        distance = float('inf')
+        while time.time() < deadline:
+            self.page.touch('touchStart', {1: (sx, sy)})
+            try:
+                while time.time() < deadline:
+                    self.failed_check()
+                    player = self.player()
+                    x, _, z = player['position']
+                    dx, dz = target[0] - x, target[1] - z
+                    distance = math.hypot(dx, dz)
+                    if distance <= within or (until and distance <= within * 3 and until()):
+                        break
+                    # The stick is relative to where the player faces (yaw 0 looks along +Z);
+                    # softer near the target, so a long frame does not carry it past.
+                    relative = math.atan2(dx, dz) - math.radians(player['yaw'])
+                    push = min(1.0, 0.3 + distance / 3.0)
+                    self.page.touch('touchMove', {1: (sx + math.sin(relative) * reach * push,
+                                                      sy - math.cos(relative) * reach * push)})
+                    self.page.wait_frames(1)
+            finally:
+                self.page.touch('touchEnd', {})
+            # Let go and look again once the player has slowed down.
+            self.page.wait_frames(2)
+            last = self.player()['position']
+            distance = math.hypot(target[0] - last[0], target[1] - last[2])
+            if distance <= within * 1.5 or (until and distance <= within * 3 and until()):
+                return distance
+        raise Failure('did not reach %s (still %.2f m away)' % (target, distance))
+
+    def hold_use(self, done, what, target):
+        """Holds the Use button until `done()`; steps back to `target` when pushed off it."""
+        deadline = time.time() + 240
+        while time.time() < deadline:
+            self.failed_check()
+            use = self.page.probe(widget='HUD/UseButton')
+            if not use:
+                self.walk_to(target, until=lambda: self.page.probe(widget='HUD/UseButton'))
+                continue
+            self.page.touch('touchStart', {4: centre(use)})
+            try:
+                while time.time() < deadline and self.page.probe(widget='HUD/UseButton') and not done():
+                    self.failed_check()
+                    self.page.wait_frames(1)
+            finally:
+                self.page.touch('touchEnd', {})
+            if done():
+                return
+        raise Failure('timed out waiting for %s (player at %s, prompt "%s")' % (
+            what, self.player()['position'], self.field('HUD/Prompt', 'Text', 'text')))
+
+    def failed_check(self):
+        if self.page.probe(widget='HUD/LevelEnd/FailedScreen/Restart'):
+            raise MissionFailed()
 
     def field(self, path, component, name):
         return self.page.probe(object=path, component=component, field=name)
 
+    def restart_level(self):
+        """The pause menu's Restart gives a fresh level: the player back at the start, unhurt."""
+        self.page.tap(*centre(self.page.wait_for(lambda: self.page.probe(widget='HUD/LevelEnd/PauseButton'),
+                                                 'the pause button')))
+        restart = self.page.wait_for(lambda: self.page.probe(widget='HUD/LevelEnd/PauseMenu/Restart'),
+                                     'the pause menu', timeout=120)
+        self.page.tap(*centre(restart))
+        return self.fresh_level()
+
+    def fresh_level(self):
+        def fresh():
+            if self.page.probe(sceneIndex=True) != 2 or self.page.probe(widget='HUD/LevelEnd/PauseMenu/Resume'):
+                return None
+            player = self.player()
+            hp = self.field('Player', 'PlayerCharacter', 'hitPoints')
+            full = self.field('Player', 'PlayerCharacter', 'maximumHitPoints')
+            if not player or hp is None or full is None or hp < full or math.dist(player['position'][::2], START_AT) > 0.5:
+                return None
+            return player
+        player = self.page.wait_for(fresh, 'the level restarted', timeout=180)
+        return 'player at %s with %s hit points' % (
+            [round(v, 2) for v in player['position']], self.field('Player', 'PlayerCharacter', 'hitPoints'))
+
     def play_first_mission(self):
-        self.walk_to(ITEM_AT)
-        use = centre(self.page.wait_for(lambda: self.page.probe(widget='HUD/UseButton'), 'the use button'))
-        self.page.touch('touchStart', {4: use})
-        try:
-            self.page.wait_for(lambda: self.field('GameManager', 'GameManager', 'isCollected'),
-                               'the documents collected')
-        except Failure as e:
-            raise Failure('%s (player at %s, prompt "%s")' % (
-                e, self.page.probe(object='Player')['position'], self.field('HUD/Prompt', 'Text', 'text')))
-        finally:
-            self.page.touch('touchEnd', {})
-        self.shot('5-collected')
-        self.walk_to(BOMB_SITE_AT)
-        use = centre(self.page.wait_for(lambda: self.page.probe(widget='HUD/UseButton'), 'the use button'))
-        self.page.touch('touchStart', {4: use})
-        try:
-            self.page.wait_for(lambda: self.field('GameManager', 'GameManager', 'isPlanted'), 'the bomb planted',
-                               timeout=120)
-        except Failure as e:
-            raise Failure('%s (player at %s, prompt "%s")' % (
-                e, self.page.probe(object='Player')['position'], self.field('HUD/Prompt', 'Text', 'text')))
-        finally:
-            self.page.touch('touchEnd', {})
+        # The mission's guards shoot: it is played straight through; should they win, it is
+        # played again from the failed screen's Restart (at most twice more).
+        for attempt in range(1, 4):
+            try:
+                self.play_mission_once()
+                break
+            except MissionFailed:
+                if attempt == 3:
+                    raise Failure('the player was shot dead three times')
+                self.shot('5-failed-%d' % attempt)
+                self.page.tap(*centre(self.page.probe(widget='HUD/LevelEnd/FailedScreen/Restart')))
+                self.fresh_level()
         self.page.wait_for(lambda: self.page.probe(widget='HUD/LevelEnd/CompleteScreen/Next'),
-                           'the complete screen')
-        self.page.wait_frames(10)
+                           'the complete screen', timeout=120)
+        self.page.wait_frames(3)
         self.shot('6-complete')
         self.cash_before_next = self.page.probe(pref='cash') or 0
         self.page.tap(*centre(self.page.probe(widget='HUD/LevelEnd/CompleteScreen/Next')))
-        self.page.wait_for(lambda: (self.page.probe(pref='cash') or 0) > self.cash_before_next, 'the coins paid')
-        self.page.wait_for(lambda: self.page.probe(sceneIndex=True) == 2 and self.page.probe(object='Player'),
-                           'the next level', timeout=60)
+        self.page.wait_for(lambda: (self.page.probe(pref='cash') or 0) > self.cash_before_next, 'the coins paid',
+                           timeout=120)
+        self.page.wait_for(lambda: self.page.probe(sceneIndex=True) == 2 and self.player(),
+                           'the next level', timeout=180)
         self.kept = {key: self.page.probe(pref=key) for key in
                      ('cash', 'levelReached1', 'Chapter1SelectedLevel', 'Chapters')}
-        return 'paid %d coins; stored %s' % (self.kept['cash'] - self.cash_before_next, self.kept)
+        return 'in %d attempt%s; paid %d coins; stored %s' % (
+            attempt, '' if attempt == 1 else 's', self.kept['cash'] - self.cash_before_next, self.kept)
+
+    def play_mission_once(self):
+        in_trigger = lambda: self.page.probe(widget='HUD/UseButton')
+        t0 = time.time()
+        hp = lambda: self.field('Player', 'PlayerCharacter', 'hitPoints')
+        self.walk_to(ITEM_AT, until=in_trigger)
+        print('  at the item after %.1f s, %s hit points' % (time.time() - t0, hp()), flush=True)
+        self.hold_use(lambda: self.field('GameManager', 'GameManager', 'isCollected'), 'the documents collected',
+                      ITEM_AT)
+        print('  collected after %.1f s, %s hit points' % (time.time() - t0, hp()), flush=True)
+        self.shot('5-collected')
+        self.walk_to(BOMB_SITE_AT)
+        print('  at the bomb site after %.1f s, %s hit points' % (time.time() - t0, hp()), flush=True)
+        self.hold_use(lambda: self.field('GameManager', 'GameManager', 'isPlanted'), 'the bomb planted',
+                      BOMB_SITE_AT)
 
     def progress_survives_reload(self):
         # Saving to browser storage is asynchronous: wait until no copy is under way.
@@ -376,6 +483,25 @@ class Run:
             raise Failure('the menu shows coins "%s", the store holds %s' % (shown, self.kept['cash']))
         self.shot('7-reloaded')
         return 'after the reload %s; the menu shows "%s"' % (after, shown)
+
+    def play(self, options):
+        self.check('audio starts with the first touch', self.audio_after_touch)
+        self.check('enemies walk on the navigation mesh', self.enemies_walk)
+        self.check('stick walks the player while a finger looks and one fires',
+                   self.stick_walks_while_looking_and_firing)
+        self.check('level frame time', self.frame_time)
+        self.check('a hidden tab pauses the level', self.hidden_tab_pauses)
+        if self.check('the pause menu restarts the level', self.restart_level) and \
+                self.check('first mission played by touch', self.play_first_mission):
+            self.check('progress survives a reload', self.progress_survives_reload)
+
+    def frames_beside_desktop(self, binary):
+        mean, median, p95 = desktop_frame_time(binary)
+        b = self.browser_frames
+        print('      frame time at %dx%d     mean   median   95th (ms)' % (WIDTH, HEIGHT))
+        print('      browser (SwiftShader) %6.1f %8.1f %6.1f' % b)
+        print('      desktop (xvfb)        %6.1f %8.1f %6.1f' % (mean, median, p95))
+        return 'browser %.1f ms a frame, desktop %.1f ms (%.1fx)' % (b[0], mean, b[0] / mean if mean else 0)
 
     def hidden_tab_pauses(self):
         # Another tab brought to the front puts this one away; back in front, the level waits paused.
@@ -407,8 +533,25 @@ class Run:
         intervals.sort()
         mean = sum(intervals) / len(intervals)
         renderer = self.page.probe(frameMs=True)
+        self.browser_frames = (mean, intervals[len(intervals) // 2], intervals[int(len(intervals) * 0.95)])
         return 'level at %dx%d: frame interval mean %.1f ms, median %.1f ms, 95th %.1f ms; renderer %.1f ms' % (
             WIDTH, HEIGHT, mean, intervals[len(intervals) // 2], intervals[int(len(intervals) * 0.95)], renderer)
+
+
+def desktop_frame_time(binary, frames=300, skip=60):
+    """The same level in the desktop build, windowed under xvfb at the same size: its frame times."""
+    if not binary or not os.path.exists(binary):
+        raise Failure('no desktop build at %s (tools/web.sh --bench builds it)' % binary)
+    with tempfile.TemporaryDirectory(prefix='sf-desktop-') as scratch:
+        run = subprocess.run(['xvfb-run', '-a', '-s', '-screen 0 %dx%dx24' % (WIDTH, HEIGHT), binary, '--scene', '2',
+                              '--frames', str(frames), '--stats-json', '--width', str(WIDTH), '--height', str(HEIGHT),
+                              '--prefs', os.path.join(scratch, 'prefs.db')],
+                             capture_output=True, text=True, timeout=600, env={**os.environ, 'SDL_AUDIODRIVER': 'dummy'})
+    times = [json.loads(line)['frameMs'] for line in run.stdout.splitlines() if line.startswith('{"frame"')][skip:]
+    if not times:
+        raise Failure('the desktop build drew no frames (exit %d): %s' % (run.returncode, run.stderr[-300:]))
+    ordered = sorted(times)
+    return sum(times) / len(times), ordered[len(ordered) // 2], ordered[int(len(ordered) * 0.95)]
 
 
 def download_size(folder):
@@ -426,7 +569,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('folder')
     parser.add_argument('--shots', help='where to keep the screenshots')
-    parser.add_argument('--bench', action='store_true', help='fail when the first frame is over its budget')
+    parser.add_argument('--bench', action='store_true',
+                        help='the budgets only: download size, first frame, the level\'s frame time beside the '
+                             'desktop build\'s (--desktop); fails when a budget is missed')
+    parser.add_argument('--desktop', default='build/ci/app/sablefront', help='the desktop build, for --bench')
     options = parser.parse_args()
     folder = os.path.abspath(options.folder)
     if options.shots:
@@ -444,13 +590,12 @@ def main():
         loaded = run.check('page opens and the game draws', lambda: run.open_page() or None)
         if loaded and run.check('menu draws', run.menu_draws) and \
                 run.check('PLAY and level 1 tapped, the level loads', run.tap_play_and_level):
-            run.check('audio starts with the first touch', run.audio_after_touch)
-            run.check('stick walks the player while a finger looks and one fires',
-                      run.stick_walks_while_looking_and_firing)
-            run.check('level frame time', run.frame_time)
-            run.check('a hidden tab pauses the level', run.hidden_tab_pauses)
-            if run.check('first mission played by touch', run.play_first_mission):
-                run.check('progress survives a reload', run.progress_survives_reload)
+            if options.bench:
+                if run.check('level frame time', run.frame_time):
+                    run.check('level frame time beside the desktop build\'s',
+                              lambda: run.frames_beside_desktop(os.path.abspath(options.desktop)))
+            else:
+                run.play(options)
         errors = [line for line in page.console if 'exception' in line or 'Aborted' in line]
         if errors:
             print('page console errors:\n  ' + '\n  '.join(errors[:20]))
