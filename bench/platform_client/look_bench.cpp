@@ -59,7 +59,8 @@ double nowMs() {
 
 // One mission of the level running with its services and drawn.
 struct Mission {
-    Mission(int chapter, int mission, bool lit) {
+    // look: 0 flat, 1 lit, 2 lit without the sun's shadow map (its pass's share).
+    Mission(int chapter, int mission, int look) {
         if (!gl().renderer) return;
         prefs.setInt("Chapters", chapter);
         prefs.setInt("Chapter" + std::to_string(chapter + 1) + "SelectedLevel", mission);
@@ -71,7 +72,10 @@ struct Mission {
         scene->setViewport({W, H});
         engine.addModule(scene.get());
         for (sf::Component* c : engine.allComponents())
-            if (auto* env = dynamic_cast<sf::Environment*>(c)) env->look = lit;
+            if (auto* env = dynamic_cast<sf::Environment*>(c)) {
+                env->look = look != 0;
+                if (look == 2) env->shadowDistance = 0;
+            }
         engine.frame(1.0f / 60);
         glFinish();
         loadMs = nowMs() - start;
@@ -89,14 +93,15 @@ struct Mission {
 };
 
 struct Result { double ms = 0; unsigned drawCalls = 0; };
-std::map<int, Result> results;  // key: chapter * 100 + mission * 10 + lit
+std::map<int, Result> results;  // key: chapter * 100 + mission * 10 + look
 double worstLoadMs = 0;
 
-// Arguments: chapter 0..2, mission 0..4, look 0 flat / 1 lit.
+// Arguments: chapter 0..2, mission 0..4, look 0 flat / 1 lit / 2 lit without shadows.
 void BM_MissionFrame(benchmark::State& state) {
     const int chapter = static_cast<int>(state.range(0)), mission = static_cast<int>(state.range(1));
-    const bool lit = state.range(2) != 0;
-    Mission m(chapter, mission, lit);
+    const int look = static_cast<int>(state.range(2));
+    const bool lit = look == 1;
+    Mission m(chapter, mission, look);
     if (!m.scene) {
         state.SkipWithError("no window, renderer or level scene");
         return;
@@ -106,7 +111,7 @@ void BM_MissionFrame(benchmark::State& state) {
         m.engine.frame(1.0f / 60);
         glFinish();  // the rasteriser's share of the frame, not just the commands
     }
-    Result& r = results[chapter * 100 + mission * 10 + (lit ? 1 : 0)];
+    Result& r = results[chapter * 100 + mission * 10 + look];
     r.ms = (nowMs() - start) / static_cast<double>(state.iterations());
     r.drawCalls = gl().renderer->stats().drawCalls;
     state.counters["drawCalls"] = r.drawCalls;
@@ -114,7 +119,7 @@ void BM_MissionFrame(benchmark::State& state) {
     if (lit) worstLoadMs = std::max(worstLoadMs, m.loadMs);
 }
 BENCHMARK(BM_MissionFrame)
-    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3);
 
@@ -128,13 +133,16 @@ int main(int argc, char** argv) {
     if (results.empty()) return 0;  // filtered out or no GL context
     double worstLitMs = 0;
     unsigned mostDrawCalls = 0;
-    std::printf("\nmission       flat ms  lit ms  lit draw calls\n");
+    std::printf("\nrenderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("mission       flat ms  lit ms  lit without shadows ms  lit draw calls\n");
     for (int c = 0; c < 3; ++c)
         for (int m = 0; m < 5; ++m) {
-            const auto flat = results.find(c * 100 + m * 10), lit = results.find(c * 100 + m * 10 + 1);
+            const auto flat = results.find(c * 100 + m * 10), lit = results.find(c * 100 + m * 10 + 1),
+                       unshadowed = results.find(c * 100 + m * 10 + 2);
             if (lit == results.end()) continue;
-            std::printf("chapter %d/%d  %7.2f  %6.2f  %u\n", c + 1, m + 1, flat != results.end() ? flat->second.ms : 0.0,
-                        lit->second.ms, lit->second.drawCalls);
+            std::printf("chapter %d/%d  %7.2f  %6.2f  %22.2f  %u\n", c + 1, m + 1,
+                        flat != results.end() ? flat->second.ms : 0.0, lit->second.ms,
+                        unshadowed != results.end() ? unshadowed->second.ms : 0.0, lit->second.drawCalls);
             worstLitMs = std::max(worstLitMs, lit->second.ms);
             mostDrawCalls = std::max(mostDrawCalls, lit->second.drawCalls);
         }

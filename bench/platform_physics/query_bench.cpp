@@ -265,6 +265,57 @@ void QueriesAgainstBareBullet(benchmark::State& state) {
 }
 BENCHMARK(QueriesAgainstBareBullet)->Iterations(sf::bench::shortRun() ? 20 : 2000);
 
+// Rays that report every collider they cross, through the game's path next to Bullet's own
+// all-hits ray on the same world, the same way: batches of 16, cast once untimed first, the
+// two sides taking turns at going first.
+void AllHitsAgainstBareBullet(benchmark::State& state) {
+    SceneLevel l;
+    btDiscreteDynamicsWorld& bullet = l.physics.world().bullet();
+    const auto n = static_cast<std::size_t>(state.max_iterations);
+    sf::bench::Samples gameSeconds(n), bareSeconds(n);
+    std::size_t first = 0, hits = 0, bareHits = 0;
+    std::vector<sf::RaycastHit> all;
+    all.reserve(64);
+    const auto game = [&] {
+        std::size_t found = 0;
+        for (std::size_t k = first; k < first + 16; ++k) {
+            const Ray& r = l.rays[k & 1023];
+            sf::physics::raycastAll(l.engine, r.origin, r.direction, kRange, all);
+            found += all.size();
+        }
+        return found;
+    };
+    const auto bare = [&] {
+        std::size_t found = 0;
+        for (std::size_t k = first; k < first + 16; ++k) {
+            const Ray& r = l.rays[k & 1023];
+            const btVector3 from = bt(r.origin), to = from + bt(r.direction / glm::length(r.direction)) * kRange;
+            btCollisionWorld::AllHitsRayResultCallback callback(from, to);
+            callback.m_collisionFilterGroup = btBroadphaseProxy::AllFilter; // every layer, as the game's call
+            bullet.rayTest(from, to, callback);
+            found += static_cast<std::size_t>(callback.m_collisionObjects.size());
+        }
+        return found;
+    };
+    bool gameFirst = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bare());
+        for (const bool ourTurn : {gameFirst, !gameFirst}) {
+            const double start = sf::bench::cpuNow();
+            if (ourTurn) hits += game();
+            else bareHits += bare();
+            (ourTurn ? gameSeconds : bareSeconds).add(sf::bench::cpuNow() - start);
+        }
+        gameFirst = !gameFirst;
+        first += 16;
+    }
+    if (hits != bareHits) state.SkipWithError("the game's queries and Bullet's hit different things");
+    const double ratio = gameSeconds.median() / bareSeconds.median();
+    state.counters["ratio"] = ratio;
+    sf::bench::atMost("game raycastAll / bare Bullet all-hits rayTest", ratio, 1.2, "x");
+}
+BENCHMARK(AllHitsAgainstBareBullet)->Iterations(sf::bench::shortRun() ? 20 : 2000);
+
 // Our step (with trigger tracking and events) of 50 awake crates and 20 trigger volumes,
 // next to Bullet's own step of a second, identical world.
 void StepAgainstBareBullet(benchmark::State& state) {
