@@ -26,13 +26,14 @@
 #include "platform/prefs/preference_store.hpp"
 #include "weapons/weapon_behavior.hpp"
 #include "progress/keys.hpp"
+#include "store/store.hpp"
 
 namespace sf {
 
 namespace {
 
 constexpr int kChapters = 3, kLevels = 5;
-constexpr int kLevelScene = 2, kAfterChapterScene = 1;
+constexpr int kMenuScene = 0, kLevelScene = 2, kAfterChapterScene = 1, kStoreScene = 3;
 constexpr int kPlayerLayer = 11;
 constexpr float kTurnRate = 360.0f;   // degrees a second the bot turns at most
 constexpr float kArrive = 0.3f;       // metres from a goal's centre that count as there
@@ -423,7 +424,8 @@ public:
     int run() {
         const int firstChapter = s_.chapter > 0 ? s_.chapter : 1;
         const int firstLevel = s_.level > 0 ? s_.level : 1;
-        const int missions = s_.chapter > 0 ? 1 : kChapters * kLevels;
+        const int left = kChapters * kLevels - ((firstChapter - 1) * kLevels + firstLevel - 1);
+        const int missions = std::min(left, s_.missions > 0 ? s_.missions : s_.chapter > 0 ? 1 : left);
         prefs_.setInt(progress::keys::chapters, firstChapter - 1);
         prefs_.setInt(progress::keys::selectedLevel[static_cast<size_t>(firstChapter - 1)], firstLevel - 1);
         if (!e_.loadScene(kLevelScene)) return missions;
@@ -436,7 +438,7 @@ public:
                 return failures + (missions - n);
             }
             emit(r);
-            if (n + 1 < missions && !goOn()) return failures + (missions - n - 1);
+            if (n + 1 < missions && !goOn(r.chapter)) return failures + (missions - n - 1);
         }
         return failures;
     }
@@ -477,6 +479,29 @@ private:
         if (now - shotAt_ >= 0.5) unresolved_ = 0;
     }
 
+    // Draws the best gun it carries (the last owned of the five gun slots) with the switch
+    // button, as a person would before setting off.
+    void drawBestGun() {
+        GameObject* player = e_.findWithTag("Player");
+        WeaponInventory* inventory = player != nullptr ? player->getComponentInChildren<WeaponInventory>() : nullptr;
+        if (inventory == nullptr) return;
+        int best = -1;
+        const int guns = std::min(5, static_cast<int>(inventory->weapons.size()));
+        for (int i = 0; i < guns; ++i) {
+            auto* w = inventory->weapons[static_cast<size_t>(i)] != nullptr
+                          ? inventory->weapons[static_cast<size_t>(i)]->getComponent<WeaponBehavior>()
+                          : nullptr;
+            if (w != nullptr && w->isOwned()) best = i;
+        }
+        for (int guard = 0; guard < 12 && best >= 0 && inventory->current() != best; ++guard) {
+            tap(inputs::nextWeapon, true);
+            frame();
+            tap(inputs::nextWeapon, false);
+            for (int i = 0; i < 120 && inventory->switching; ++i) frame();
+            frame();
+        }
+    }
+
     // The enemies of the mission as it starts (or restarts), with their hit points.
     void countEnemies() {
         enemies_.clear();
@@ -490,7 +515,7 @@ private:
                                {"completed", r.completed},    {"time", std::round(r.time * 1000.0f) / 1000.0f},
                                {"shotsFired", r.shotsFired},  {"shotsHit", r.shotsHit},
                                {"damageTaken", r.damageTaken}, {"deaths", r.deaths},
-                               {"coins", r.coins}};
+                               {"coins", r.coins},            {"weapon", r.weapon}};
         out_ << line.dump() << '\n';
         out_.flush();
     }
@@ -526,6 +551,13 @@ private:
         pilot_.reset();
         gunner_.reset();
         uncover();
+        if (s_.shop) drawBestGun();
+        if (GameObject* player = e_.findWithTag("Player")) {
+            auto* inventory = player->getComponentInChildren<WeaponInventory>();
+            const int slot = inventory != nullptr ? inventory->current() : -1;
+            if (slot >= 0 && slot < static_cast<int>(inventory->weapons.size()) && inventory->weapons[static_cast<size_t>(slot)])
+                r.weapon = inventory->weapons[static_cast<size_t>(slot)]->name;
+        }
         float lastHp = -1;
         int useFrames = 0;
         bool used = false;
@@ -709,13 +741,18 @@ private:
         current_ = nullptr;
     }
 
-    // From the level's end to the next mission: the chapter's end screen goes on to the next chapter.
-    bool goOn() {
+    // From the level's end to the next mission: the chapter's end screen goes on to the next
+    // chapter, straight on or, when shopping, by the menu and the store.
+    bool goOn(int chapter) {
         int shown = 0;
         for (int i = 0; i < 600; ++i) {
             // The end screen read once it has been up a moment, as a person sees it first.
             if (e_.scene().buildIndex() == kAfterChapterScene) {
-                if (++shown > 30 && clickButton(e_, "AfterChapter/NextChapterButton")) return true;
+                if (s_.shop && chapter < kChapters) {
+                    if (++shown > 30 && clickButton(e_, "AfterChapter/MenuButton")) return shopAndPlay(chapter + 1);
+                } else if (++shown > 30 && clickButton(e_, "AfterChapter/NextChapterButton")) {
+                    return true;
+                }
             } else if (e_.scene().buildIndex() == kLevelScene && GameManager::instance != nullptr &&
                        !GameManager::instance->isMissionComplete) {
                 return true;
@@ -723,6 +760,102 @@ private:
             frame();
         }
         return false;
+    }
+
+    // Frames until scene `index` has been up a moment, then clicks the button at `path` as soon
+    // as it takes the click.
+    bool clickWhenShown(int index, const std::string& path) {
+        int shown = 0;
+        for (int i = 0; i < 900; ++i) {
+            if (e_.scene().buildIndex() == index) {
+                if (++shown > 20 && clickButton(e_, path)) {
+                    frame();
+                    return true;
+                }
+            } else {
+                shown = 0;
+            }
+            frame();
+        }
+        return false;
+    }
+
+    std::string textAt(const std::string& path) {
+        GameObject* o = e_.scene().find(path);
+        Text* t = o != nullptr ? o->getComponent<Text>() : nullptr;
+        return t != nullptr ? t->text : std::string();
+    }
+
+    // The number a label shows after any leading "$"; -1 for anything else ("Bought").
+    static int shownNumber(std::string s) {
+        if (!s.empty() && s[0] == '$') s.erase(0, 1);
+        if (s.empty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return -1;
+        return std::stoi(s);
+    }
+
+    // In the store's category behind `categoryButton`: looks through its items with Next, then
+    // goes back with Previous to the last (best) one the coins shown pay for, past any it owns
+    // already, and buys it. Returns what it paid (0 when nothing there was affordable).
+    int buyBest(const std::string& categoryButton, nlohmann::json& bought) {
+        GameObject* root = e_.scene().find("Store");
+        Store* store = root != nullptr ? root->getComponent<Store>() : nullptr;
+        if (store == nullptr || !clickButton(e_, "Store/Categories/" + categoryButton)) return 0;
+        frame();
+        const int cash = shownNumber(textAt("Store/Coins/CashText"));
+        int best = -1, bestPrice = 0;
+        for (int guard = 0; guard < 16; ++guard) {
+            const int price = shownNumber(textAt("Store/Details/Price"));
+            if (textAt("Store/Details/Price") == "Bought") best = -1; // nothing below what it has
+            else if (price >= 0 && price <= cash) {
+                best = store->currentWeapon;
+                bestPrice = price;
+            }
+            const int at = store->currentWeapon;
+            clickButton(e_, "Store/Next");
+            frame();
+            if (store->currentWeapon == at) break;
+        }
+        if (best < 0) return 0;
+        for (int guard = 0; guard < 16 && store->currentWeapon > best; ++guard) {
+            clickButton(e_, "Store/Previous");
+            frame();
+        }
+        if (store->currentWeapon != best || !clickButton(e_, "Store/Details/Buy")) return 0;
+        frame();
+        const int after = shownNumber(textAt("Store/Coins/CashText"));
+        if (after != cash - bestPrice) return 0;
+        bought.push_back({{"category", categoryButton}, {"item", best + 1}, {"price", bestPrice}});
+        return bestPrice;
+    }
+
+    // From the chapter's end screen's MENU: the store, where it buys the best gun, shield pack
+    // and grenade its coins pay for, then BACK, PLAY, the chapter and its first level.
+    bool shopAndPlay(int chapter) {
+        frame();
+        if (!clickWhenShown(kMenuScene, "Menu/StoreButton")) return false;
+        if (!clickWhenShown(kStoreScene, "Store/Categories/GunsBtn")) return false;
+        nlohmann::json bought = nlohmann::json::array();
+        const int before = shownNumber(textAt("Store/Coins/CashText"));
+        int paid = 0;
+        for (const char* category : {"GunsBtn", "HealthBtn", "EquipmentBtn"}) paid += buyBest(category, bought);
+        out_ << nlohmann::json{{"store", bought}, {"coinsBefore", before}, {"paid", paid}}.dump() << '\n';
+        out_.flush();
+        if (!clickButton(e_, "Store/Back")) return false;
+        frame();
+        if (!clickWhenShown(kMenuScene, "Menu/PlayButton")) return false;
+        const std::string chapters = "Menu/ChapterSelection/Chapters/Chapter";
+        for (int guard = 0; guard < 8; ++guard) {
+            frame();
+            GameObject* shown = e_.scene().find(chapters + std::to_string(chapter));
+            if (shown != nullptr && shown->activeInHierarchy()) break;
+            int at = 0;
+            for (int c = 1; c <= kChapters; ++c)
+                if (GameObject* o = e_.scene().find(chapters + std::to_string(c)); o != nullptr && o->activeInHierarchy()) at = c;
+            clickButton(e_, at < chapter ? "Menu/ChapterSelection/ArrowNext" : "Menu/ChapterSelection/ArrowPrevious");
+        }
+        frame();
+        return clickWhenShown(kMenuScene, chapters + std::to_string(chapter) + "/Level1");
     }
 
     Engine& e_;

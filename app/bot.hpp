@@ -6,6 +6,7 @@
 // reads the scene (where things are, what the mission has reached) and never writes to it.
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 namespace sf {
 
@@ -19,6 +20,10 @@ struct BotSettings {
     // A weak player: slow to react, a wide first aim corrected slowly, no cover. The enemies
     // must be able to beat it.
     bool weak = false;
+    // Missions in a row from the first one named (0: one when a chapter is named, else all).
+    int missions = 0;
+    // Between chapters, go by the menu to the store and buy what the coins pay for.
+    bool shop = false;
 };
 
 struct BotMissionResult {
@@ -27,6 +32,7 @@ struct BotMissionResult {
     float time = 0;                 // game seconds from the spawn to the complete screen
     int shotsFired = 0, shotsHit = 0, deaths = 0, coins = 0;
     float damageTaken = 0;
+    std::string weapon;             // the weapon drawn as it sets off
 };
 
 // Plays the missions the settings name in `engine` (which has the game's services over

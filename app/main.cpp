@@ -117,16 +117,22 @@ int runScenarioFile(const Options& o) {
     return result.failedExpectations == 0 ? 0 : 1;
 }
 
-// Autoplay from a fresh store that touches no disk; fails when a mission is not won in time.
+// Autoplay (from a fresh store that touches no disk unless --prefs names one); fails when a mission is not won in time.
 int runBotMode(const Options& o) {
     sf::EngineOptions eo;
     eo.seed = o.seed;
     eo.contentDir = o.contentDir;
     eo.headless = true;
     sf::Engine engine(eo);
-    sf::MemoryPreferenceStore prefs;
+    // A fresh store in memory, or the store file --prefs names (coins and items it already holds).
+    std::unique_ptr<sf::PreferenceStore> owned;
+    if (o.prefs.empty()) owned = std::make_unique<sf::MemoryPreferenceStore>();
+    else owned = std::make_unique<sf::SqlitePreferenceStore>(o.prefs);
+    sf::PreferenceStore& prefs = *owned;
     sf::GameServices services(engine, prefs, true);
     sf::BotSettings bs;
+    bs.missions = o.botMissions;
+    bs.shop = o.botShop;
     bs.chapter = o.chapter;
     bs.level = o.level;
     bs.dt = o.dt;

@@ -31,7 +31,11 @@ const char* const usageText =
     "  --bot                 headless autoplay: plays the missions and prints one JSON line each\n"
     "  --chapter N --level M bot: play chapter N's mission M only (default: all fifteen in a row)\n"
     "  --bot-time-limit S    bot: game seconds a mission may take (default 300)\n"
-    "  --bot-weak            bot: a weak player (slow reaction, wide aim, no cover)\n";
+    "  --bot-weak            bot: a weak player (slow reaction, wide aim, no cover)\n"
+    "  --bot-missions K      bot: play K missions in a row from --chapter/--level\n"
+    "  --bot-shop            bot: at each chapter's end go by MENU to the STORE, buy the best gun,\n"
+    "                        shield pack and grenade the coins pay for, then PLAY the next chapter\n"
+    "                        (off by default; with --prefs the bot plays over that store file)\n";
 
 namespace {
 
@@ -74,6 +78,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                                 a == "--seed" || a == "--scenario" || a == "--width" || a == "--height" ||
                                 a == "--screenshot" || a == "--screenshot-frame" || a == "--content" ||
                                 a == "--prefs" || a == "--chapter" || a == "--level" || a == "--bot-time-limit" ||
+                                a == "--bot-missions" ||
                                 a == "--record" || a == "--replay";
         std::string v;
         if (takesValue) {
@@ -89,6 +94,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         else if (a == "--dev") o.dev = true;
         else if (a == "--bot") o.bot = true;
         else if (a == "--bot-weak") o.botWeak = true;
+        else if (a == "--bot-shop") o.botShop = true;
+        else if (a == "--bot-missions") ok = integer(v, 1, 15, o.botMissions);
         else if (a == "--chapter") ok = integer(v, 1, 3, o.chapter);
         else if (a == "--level") ok = integer(v, 1, 5, o.level);
         else if (a == "--bot-time-limit") {
@@ -112,8 +119,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         else if (a == "--screenshot") o.screenshot = v;
         else if (a == "--content") o.contentDir = v;
         else if (a == "--prefs") {
-            // read by the store's path resolution
+            o.prefs = v; // also read by the store's path resolution
         } else if (a.rfind("--prefs=", 0) == 0) {
+            o.prefs = a.substr(8);
         } else if (a == "--help" || a == "-h") {
             result.help = true;
             return result;

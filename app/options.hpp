@@ -15,6 +15,9 @@ struct Options {
     int chapter = 0, level = 0;  // bot: the one mission to play (1-based); 0 plays all fifteen
     bool botWeak = false;        // bot: slow reaction, wide aim, no cover
     float botTimeLimit = 300.0f; // bot: game seconds a mission may take before it counts as lost
+    int botMissions = 0;         // bot: missions in a row (0: one with --chapter, else all)
+    bool botShop = false;        // bot: buy in the store between chapters
+    std::string prefs;           // --prefs as given (empty: none)
     int width = 1280, height = 720;
     std::string screenshot;
     long long screenshotFrame = -1;
