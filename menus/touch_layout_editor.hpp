@@ -4,7 +4,8 @@
 // time. The selected control grows and shrinks with the size buttons; the opacity buttons
 // change how the controls are drawn in play; the left-handed preset mirrors the default
 // layout and the reset brings it back. A move that would push a control off the screen
-// stops at the edge, and one onto another control is refused, so a layout never overlaps.
+// stops at the edge, and one onto another control or into the HUD's places (the top band,
+// the minimap) is refused, so a layout never overlaps.
 // Every finished change goes to the input devices at once, which keep the layout for this
 // shape in the settings file.
 #include <vector>

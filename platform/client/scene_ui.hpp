@@ -14,7 +14,8 @@ namespace sf {
 class Engine;
 
 // The minimap inset: offsets in reference pixels from an anchor of the canvas. By
-// default on the left under the objectives, clear of the HUD and the touch controls.
+// default on the left under the objectives, clear of the HUD and the touch controls (whose
+// layouts keep out of this place, TouchLayout::minimapInset).
 struct MinimapLayout {
     glm::vec2 anchor{0.0f, 1.0f};
     glm::vec2 offsetMin{40.0f, -620.0f}, offsetMax{300.0f, -360.0f};

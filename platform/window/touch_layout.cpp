@@ -85,6 +85,14 @@ void TouchLayout::place(int control, glm::vec2 centre, const Aspect& a, float wi
     c.centre = {centre.x <= width * 0.5f ? centre.x : own - (width - centre.x), centre.y};
 }
 
+glm::vec4 TouchLayout::minimapRect(const Aspect& a, float width) const {
+    const glm::vec4 stickAt = rect(stick, a, width);
+    const bool left = stickAt.x + stickAt.z * 0.5f <= width * 0.5f;
+    glm::vec4 r = minimapInset;
+    if (!left) r.x = width - minimapInset.x - minimapInset.z;
+    return r;
+}
+
 std::optional<std::string> TouchLayout::problem(const Aspect& a) const {
     if (!(opacity >= minOpacity && opacity <= maxOpacity)) return "the opacity is out of range";
     const float w = canvasWidth(a);
@@ -95,6 +103,8 @@ std::optional<std::string> TouchLayout::problem(const Aspect& a) const {
         const glm::vec4 r = rect(i, a, w);
         if (!(r.x >= -0.5f && r.y >= -0.5f && r.x + r.z <= w + 0.5f && r.y + r.w <= 1080.5f))
             return name + " leaves the screen";
+        if (r.y + r.w > hudTop + 0.5f) return name + " is in the HUD at the top";
+        if (overlap(r, minimapRect(a, w)) > 0.5f) return name + " is on the minimap";
         for (int j = 0; j < i; ++j)
             if (overlap(r, rect(j, a, w)) > 0.5f) return name + " overlaps " + std::string(names[static_cast<std::size_t>(j)]);
     }

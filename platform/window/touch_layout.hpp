@@ -56,8 +56,14 @@ struct TouchLayout {
     // Places a control's centre given in units of a canvas of `width`.
     void place(int control, glm::vec2 centre, const Aspect& a, float width);
 
-    // Why the layout does not fit its shape (a control off the canvas, two overlapping, a size
-    // or opacity out of range), or nothing when it fits.
+    // The level's HUD keeps the top of the screen (health, objectives, pause, ammunition) and
+    // the minimap inset above the stick, on the stick's side; controls stay out of both.
+    static constexpr float hudTop = 840.0f;                      // canvas y the controls stay under
+    static constexpr glm::vec4 minimapInset{40, 460, 260, 260};  // from the stick's side's edge
+    glm::vec4 minimapRect(const Aspect& a, float width) const;
+
+    // Why the layout does not fit its shape (a control off the canvas or in the HUD's places,
+    // two overlapping, a size or opacity out of range), or nothing when it fits.
     std::optional<std::string> problem(const Aspect& a) const;
 
     // The file's form: {"opacity": 0.85, "Fire": {"x": .., "y": .., "size": ..}, ...}. Reading

@@ -65,7 +65,13 @@ TEST(TouchLayout, ProblemsNameTheControl) {
     const TouchLayout::Aspect& a = TouchLayout::nearestAspect(4.0f / 3.0f);
     const struct { const char* name; std::function<void(TouchLayout&)> change; const char* problem; } cases[] = {
         {"on another", [](TouchLayout& l) { l.controls[1].centre = l.controls[0].centre + glm::vec2{10, 0}; }, "Aim overlaps Fire"},
-        {"off the top", [](TouchLayout& l) { l.controls[3].centre.y = 1070; }, "Jump leaves the screen"},
+        {"off the edge", [](TouchLayout& l) { l.controls[3].centre.x = 1430; }, "Jump leaves the screen"},
+        {"in the HUD", [](TouchLayout& l) { l.controls[3].centre.y = 800; }, "Jump is in the HUD at the top"},
+        {"on the minimap", [](TouchLayout& l) { l.controls[11].centre = {200, 560}; }, "Use is on the minimap"},
+        {"on the mirrored minimap", [](TouchLayout& l) {
+             l = l.mirrored(TouchLayout::aspects[0]);
+             l.controls[11].centre = {1440 - 200, 560};
+         }, "Use is on the minimap"},
         {"too small", [](TouchLayout& l) { l.controls[10].size = 20; }, "Stick has a size out of range"},
         {"too faint", [](TouchLayout& l) { l.opacity = 0.05f; }, "the opacity is out of range"},
     };
@@ -128,7 +134,7 @@ TEST_F(TouchLayoutFile, TheTouchControlsFollowANewLayoutAtOnce) {
     devices.setScreenSize({2340, 1080});
     InputSettings s = devices.settings();
     TouchLayout l = devices.touch().current();
-    l.controls[0].centre = {1200, 800};  // fire, into the middle of the screen
+    l.controls[0].centre = {1200, 600};  // fire, into the middle of the screen
     s.touchLayouts["19.5:9"] = l;
     devices.updateSettings(s);
 
@@ -142,7 +148,7 @@ TEST_F(TouchLayoutFile, TheTouchControlsFollowANewLayoutAtOnce) {
         input.sample();
         return fired;
     };
-    EXPECT_TRUE(fireAt({1200, 1080 - 800}));
+    EXPECT_TRUE(fireAt({1200, 1080 - 600}));
     EXPECT_FALSE(fireAt({2340 - 300, 1080 - 300}));  // where it was
     EXPECT_EQ(InputSettings::load(path).touchLayouts.at("19.5:9"), l);
     // Another shape keeps its own layout.
