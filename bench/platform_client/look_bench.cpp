@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -119,7 +120,10 @@ void BM_MissionFrame(benchmark::State& state) {
     if (lit) worstLoadMs = std::max(worstLoadMs, m.loadMs);
 }
 BENCHMARK(BM_MissionFrame)
-    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4}, {0, 1, 2}})
+    // A short run leaves out the lit frame without shadows: it only shows that the look runs.
+    ->ArgsProduct({{0, 1, 2},
+                   {0, 1, 2, 3, 4},
+                   sf::bench::shortRun() ? std::vector<std::int64_t>{0, 1} : std::vector<std::int64_t>{0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3);
 
