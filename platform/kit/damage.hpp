@@ -4,6 +4,7 @@
 // explosion itself. A shot resolves its receiver by the hit object's layer and calls that
 // receiver's own operation; explosions (barrels, mines, grenades) and enemies' attacks go
 // through DamageReceiver, so they never need to know what they hit.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/math.hpp"
@@ -62,8 +63,14 @@ struct Explosion {
     DamageReceiver* source = nullptr; // the exploding thing itself, which is not hit again
 };
 
-// Hurts and pushes every registered receiver within the radius, nearest falloff first
-// measured to its damage centre; walls do not shield (a blast goes round corners).
+// Hurts and pushes every registered receiver within the radius, falling off with the
+// distance to its damage centre, unless a solid static collider (a wall, a closed door, a
+// crate) stands between the blast and the receiver: then it is not hurt at all.
 void explode(Engine& engine, const Explosion& blast);
+
+// The layers whose solid static colliders shield a receiver: all but the enemies' body parts.
+inline constexpr std::uint32_t kBlastWallLayers = ~(1u << 13);
+// Whether something solid shields `receiver` from a blast at `centre`.
+bool blastShielded(Engine& engine, Vec3 centre, const DamageReceiver& receiver, const DamageReceiver* source);
 
 } // namespace sf

@@ -202,6 +202,47 @@ TEST_F(Receivers, ABlastHurtsLessWithDistanceAndNothingBeyondItsRadius) {
     EXPECT_FLOAT_EQ(c->hitPoints, 100);
 }
 
+TEST_F(Receivers, AWallShieldsWhatStandsBehindItFromABlast) {
+    // A barrel between two crates at the same distance; a wall stands before one of them,
+    // and a person crouches behind it too.
+    ExplosiveProp* b = barrel({0, 0.6f, 0});
+    GameObject* wall = engine.createObject("Wall");
+    wall->setPosition({2, 1.5f, 0});
+    addShaped<BoxCollider>(wall, [](BoxCollider& c) { c.size = {0.3f, 3, 4}; });
+    auto crate = [&](const char* name, Vec3 at) {
+        GameObject* o = engine.createObject(name);
+        o->setPosition(at);
+        o->addComponent<Renderer>()->mesh = "box";
+        o->addComponent<BoxCollider>();
+        auto* prop = o->addComponent<BreakableProp>();
+        prop->hitPoints = 20;
+        return prop;
+    };
+    BreakableProp* hidden = crate("Hidden", {3.5f, 0.5f, 0});
+    BreakableProp* open = crate("Open", {-3.5f, 0.5f, 0});
+    PlayerCharacter* behind = player({3, 0, 1});
+    PlayerCharacter* inOpen = player({-3, 0, 1});
+    engine.frame(1.0f / 60);
+
+    b->ApplyDamage(30);
+    seconds(2.2);
+    ASSERT_TRUE(b->exploded());
+    EXPECT_TRUE(open->broken());
+    EXPECT_FALSE(hidden->broken());
+    EXPECT_LT(inOpen->hitPoints, 70);
+    EXPECT_FLOAT_EQ(behind->hitPoints, 100);
+
+    // Without the wall the same blast reaches both.
+    engine.destroy(wall);
+    ExplosiveProp* again = barrel({0, 0.6f, 0});
+    engine.frame(1.0f / 60);
+    again->ApplyDamage(30);
+    seconds(2.2);
+    ASSERT_TRUE(again->exploded());
+    EXPECT_TRUE(hidden->broken());
+    EXPECT_LT(behind->hitPoints, 70);
+}
+
 TEST_F(Receivers, AMineArmsThenGoesOffUnderThePlayerOrWhenShot) {
     auto mine = [&](Vec3 at) {
         GameObject* m = engine.createObject("Mine");
