@@ -46,6 +46,8 @@ void NpcController::start() {
     if (!pose) pose = gameObject().getComponent<NpcPose>();
     voice_ = gameObject().getComponent<AudioSource>();
     home_ = gameObject().position();
+    // Spread the enemies' light readings over the half second, the same way every run.
+    lightPhase_ = 0.5f * std::fmod(std::fabs(home_.x * 0.37f + home_.z * 0.61f), 1.0f);
     homeYaw_ = gameObject().eulerAngles().y;
     if (GameObject* p = engine().findWithTag("Player")) {
         player_ = p->getComponent<PlayerCharacter>();
@@ -126,11 +128,15 @@ void NpcController::perceive(NpcPercept& p) {
             p.seesPlayer = !blocked;
         }
     }
+    const float now = static_cast<float>(time().time);
+    if (darknessFromLights && now - lightReadAt_ >= 0.5f) {
+        lightReadAt_ = lightReadAt_ < -1e8f ? now - lightPhase_ : now;
+        darkness = darknessOf(lightMeter_.measure(engine(), target, &player_->gameObject()), fullLight);
+    }
     p.visibility = (crouched ? 0.5f : 1.0f) * (1 - 0.6f * std::clamp(darkness, 0.0f, 1.0f));
 
     // Cover, looked for now and then while fighting.
     const bool fighting = memory_.state == NpcState::Attack || memory_.state == NpcState::Chase;
-    const float now = static_cast<float>(time().time);
     if (fighting && now - coverCheckedAt_ > 1.5f) {
         coverCheckedAt_ = now;
         hasCover_ = findCover(self, target, cover_);
@@ -257,6 +263,8 @@ void NpcController::describe(TypeBuilder<NpcController>& t) {
         .field("eyeHeight", &NpcController::eyeHeight)
         .field("turnSpeed", &NpcController::turnSpeed)
         .field("darkness", &NpcController::darkness)
+        .field("darknessFromLights", &NpcController::darknessFromLights)
+        .field("fullLight", &NpcController::fullLight)
         .field("patrols", &NpcController::patrols)
         .field("waypoints", &NpcController::waypoints)
         .field("footstepSound", &NpcController::footstepSound)

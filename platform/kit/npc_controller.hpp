@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/fields.hpp"
+#include "platform/kit/light_level.hpp"
 #include "platform/kit/npc_brain.hpp"
 
 namespace sf {
@@ -33,6 +34,8 @@ public:
     float eyeHeight = 1.6f;
     float turnSpeed = 300;      // degrees per second
     float darkness = 0;         // 0 daylight to 1 night: the player is harder to see
+    bool darknessFromLights = true; // `darkness` follows the light on the player twice a second
+    float fullLight = 1;        // the light level (see LightLevel) at which darkness is 0
     bool patrols = false;       // walks `waypoints` in turn (a guard without them stands)
     std::vector<GameObject*> waypoints;
     AudioClip* footstepSound = nullptr;
@@ -79,6 +82,9 @@ private:
     bool hasCover_ = false;
     Vec3 cover_{0};
     float stepDistance_ = 0;
+    LightMeter lightMeter_;
+    float lightReadAt_ = -1e9f; // the first look reads at once
+    float lightPhase_ = 0;
     int stateNumber_ = 0; // the brain's state, for scenarios
 };
 
