@@ -34,7 +34,7 @@ public:
     float eyeHeight = 1.6f;
     float turnSpeed = 300;      // degrees per second
     float darkness = 0;         // 0 daylight to 1 night: the player is harder to see
-    bool darknessFromLights = true; // `darkness` follows the light on the player twice a second
+    bool darknessFromLights = false; // `darkness` follows the light on the player twice a second
     float fullLight = 0.8f;        // the light level (see LightLevel) at which darkness is 0
     bool patrols = false;       // walks `waypoints` in turn (a guard without them stands)
     std::vector<GameObject*> waypoints;
