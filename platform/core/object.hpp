@@ -160,8 +160,14 @@ template <class T> void GameObject::collectInChildren(std::vector<T*>& out, bool
 }
 
 template <class T> T* GameObject::getComponentInChildren(bool includeInactive) const {
-    auto all = getComponentsInChildren<T>(includeInactive);
-    return all.empty() ? nullptr : all.front();
+    // Depth first, own components before the children's, as getComponentsInChildren orders
+    // them; without a list, since shots ask this of what they hit.
+    if (!includeInactive && live_ && !activeInHierarchy_) return nullptr;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
+    for (auto* child : children_)
+        if (T* t = child->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
 }
 
 template <class T> std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {

@@ -25,6 +25,12 @@ public:
     Vec3 velocity() const { return velocity_; }
 
     void crowdMoved(Vec3 position, Vec3 velocity) override;
+    // Joins the crowd at the end of its first frame, when every start has run (so only the
+    // level's shown layout counts), rather than at its first walk in the middle of play,
+    // where building the mesh would stall that frame.
+    void lateUpdate() override {
+        if (agent_ < 0 && !refused_) join();
+    }
     void onDisable() override;
     static void describe(TypeBuilder<NavAgent>& t);
 
