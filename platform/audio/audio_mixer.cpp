@@ -15,7 +15,10 @@ AudioMixer::AudioMixer(int sampleRate, int maxSources, int maxVoices)
       sources_(static_cast<size_t>(maxSources)),
       mixSettings_(static_cast<size_t>(maxSources)),
       voices_(static_cast<size_t>(maxVoices)),
-      finished_(std::make_unique<std::atomic<std::uint32_t>[]>(static_cast<size_t>(maxSources))) {}
+      finished_(std::make_unique<std::atomic<std::uint32_t>[]>(static_cast<size_t>(maxSources))),
+      reverb_(sampleRate) {
+    for (auto& bus : busMix_) bus.assign(2 * static_cast<size_t>(blockFrames), 0.0f);
+}
 
 double AudioMixer::clock() const { return static_cast<double>(samplesRendered()) / sampleRate_; }
 
@@ -154,6 +157,22 @@ void AudioMixer::setListener(glm::vec3 position, glm::quat rotation) {
     send(c);
 }
 
+void AudioMixer::setBusVolume(AudioBus bus, float v) {
+    listener_.busVolume[static_cast<int>(bus)] = std::clamp(v, 0.0f, 1.0f);
+    AudioCommand c;
+    c.kind = AudioCommand::Kind::Listener;
+    c.listener = listener_;
+    send(c);
+}
+
+void AudioMixer::setReverb(const ReverbSettings& r) {
+    listener_.reverb = {std::clamp(r.wet, 0.0f, 1.0f), std::clamp(r.roomSize, 0.0f, 1.0f), std::clamp(r.damping, 0.0f, 1.0f)};
+    AudioCommand c;
+    c.kind = AudioCommand::Kind::Listener;
+    c.listener = listener_;
+    send(c);
+}
+
 void AudioMixer::setMasterVolume(float v) {
     listener_.volume = std::max(0.0f, v);
     AudioCommand c;
@@ -234,7 +253,14 @@ void AudioMixer::limit(float* out, int frames) {
 void AudioMixer::render(float* out, int frames) {
     AudioCommand c;
     while (queue_.pop(c)) apply(c);
-    std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
+    reverb_.set(mixListener_.reverb);
+    for (int done = 0; done < frames; done += blockFrames)
+        mixBlock(out + 2 * static_cast<size_t>(done), std::min(blockFrames, frames - done));
+}
+
+void AudioMixer::mixBlock(float* out, int frames) {
+    const size_t samples = 2 * static_cast<size_t>(frames);
+    for (auto& bus : busMix_) std::memset(bus.data(), 0, sizeof(float) * samples);
     const std::int64_t blockStart = rendered_.load(std::memory_order_relaxed);
     for (auto& v : voices_) {
         if (!v.active) continue;
@@ -243,8 +269,17 @@ void AudioMixer::render(float* out, int frames) {
         const float level = s.volume * v.volumeScale * mixListener_.volume;
         g.left *= level;
         g.right *= level;
-        if (!v.mix(out, frames, blockStart, sampleRate_, s, g)) endVoice(v);
+        if (!v.mix(busMix_[static_cast<int>(s.bus)].data(), frames, blockStart, sampleRate_, s, g)) endVoice(v);
     }
+    // The buses at their volumes, the effects bus again through the reverb, then the limiter.
+    const float* fx = busMix_[static_cast<int>(AudioBus::Effects)].data();
+    const float fxVolume = mixListener_.busVolume[static_cast<int>(AudioBus::Effects)];
+    for (size_t i = 0; i < samples; ++i) {
+        float sum = 0;
+        for (int b = 0; b < audioBusCount; ++b) sum += busMix_[b][i] * mixListener_.busVolume[b];
+        out[i] = sum;
+    }
+    reverb_.process(fx, fxVolume, out, frames);
     limit(out, frames);
     rendered_.store(blockStart + frames, std::memory_order_release);
 }

@@ -7,6 +7,7 @@
 #include "platform/audio/audio_command_queue.hpp"
 #include "platform/audio/audio_types.hpp"
 #include "platform/audio/audio_voice.hpp"
+#include "platform/audio/reverb.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -77,9 +78,17 @@ public:
     void setMasterVolume(float v);
     // The master volume.
     float masterVolume() const { return listener_.volume; }
+    // Sets a bus's volume (0..1); every source on it follows, under the master volume.
+    void setBusVolume(AudioBus bus, float v);
+    float busVolume(AudioBus bus) const { return listener_.busVolume[static_cast<int>(bus)]; }
+    // Sets the reverb the effects bus goes through.
+    void setReverb(const ReverbSettings& r);
+    const ReverbSettings& reverb() const { return listener_.reverb; }
 
     // Audio side: applies queued commands and writes `frames` interleaved stereo frames.
     void render(float* out, int frames);
+    // Frames render() mixes at a time; longer requests are mixed in blocks of this size.
+    static constexpr int blockFrames = 1024;
     // No rendered sample goes beyond this, however many voices add up (the limiter).
     static constexpr float limiterCeiling = 1.0f;
     // Voices that found no free slot since construction.
@@ -113,7 +122,10 @@ private:
     ListenerState mixListener_;
     std::unique_ptr<std::atomic<std::uint32_t>[]> finished_;  // last main play that ended, per source
     std::atomic<std::int64_t> rendered_{0};
+    void mixBlock(float* out, int frames);
     void limit(float* out, int frames);
+    std::vector<float> busMix_[audioBusCount];  // audio side: one block per bus
+    Reverb reverb_;
     float limiterGain_ = 1;  // audio side only
     std::atomic<std::uint32_t> dropped_{0};
 };

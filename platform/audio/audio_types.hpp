@@ -3,10 +3,21 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/audio_bus.hpp"
+
 namespace sf {
 
 // Kept for the scene binding (how source velocity is taken); the mixer has no Doppler.
 enum class VelocityUpdate { Auto, Fixed, Dynamic };
+
+// The space the listener is in: how much of the effects bus comes back as a reverb tail
+// (wet 0 = none), how long it rings (roomSize 0..1) and how dull it gets (damping 0..1).
+struct ReverbSettings {
+    float wet = 0;
+    float roomSize = 0.5f;
+    float damping = 0.5f;
+    bool operator==(const ReverbSettings&) const = default;
+};
 
 // What a sound source sets for every voice it plays.
 struct SourceSettings {
@@ -19,13 +30,16 @@ struct SourceSettings {
     glm::vec3 position{0};
     float minDistance = 1;   // full volume up to here
     float maxDistance = 500; // attenuation stops falling here
+    AudioBus bus = AudioBus::Effects;
 };
 
-// The ears: where they are, which way they face, and the master volume.
+// The ears: where they are, which way they face, the master and bus volumes and the space.
 struct ListenerState {
     glm::vec3 position{0};
     glm::quat rotation{1, 0, 0, 0};
     float volume = 1;
+    float busVolume[audioBusCount] = {1, 1, 1};
+    ReverbSettings reverb;
 };
 
 } // namespace sf

@@ -60,7 +60,20 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
         .field("maxDistance", &AudioSource::maxDistance)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
-        .field("velocityUpdate", &AudioSource::velocityUpdate);
+        .field("velocityUpdate", &AudioSource::velocityUpdate)
+        .field("bus", &AudioSource::bus);
+}
+
+void AudioMix::awake() { engine().roster<AudioMix>().add(*this, slot_); }
+void AudioMix::onDestroy() { engine().roster<AudioMix>().remove(slot_); }
+
+void AudioMix::describe(TypeBuilder<AudioMix>& t) {
+    t.field("effectsVolume", &AudioMix::effectsVolume)
+        .field("ambienceVolume", &AudioMix::ambienceVolume)
+        .field("uiVolume", &AudioMix::uiVolume)
+        .field("reverbWet", &AudioMix::reverbWet)
+        .field("reverbRoomSize", &AudioMix::reverbRoomSize)
+        .field("reverbDamping", &AudioMix::reverbDamping);
 }
 
 void AudioListener::awake() { engine().roster<AudioListener>().add(*this, slot_); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/asset.hpp"
+#include "platform/core/audio_bus.hpp"
 #include "platform/core/fields.hpp"
 #include "platform/core/roster.hpp"
 
@@ -42,6 +43,7 @@ public:
     float volume = 1, pitch = 1, panStereo = 0, spatialBlend = 0;
     float minDistance = 1, maxDistance = 500;
     bool loop = false, playOnAwake = false, velocityUpdate = false;
+    AudioBus bus = AudioBus::Effects;  // authored as 0 effects, 1 ambience and music, 2 interface
 
     void play();
     void stop();
@@ -73,6 +75,23 @@ public:
     void awake() override;
     void onDestroy() override;
     static void describe(TypeBuilder<AudioListener>&) {}
+
+private:
+    RosterSlot slot_;
+};
+
+// The mix of the place being played: the volume of each bus and the reverb the effects go
+// through (a wet level of 0 is a dry, open place). The first one on an active object counts;
+// without one every bus is at full volume and dry.
+class AudioMix : public Component {
+    SF_COMPONENT(AudioMix)
+public:
+    float effectsVolume = 1, ambienceVolume = 1, uiVolume = 1;
+    float reverbWet = 0, reverbRoomSize = 0.5f, reverbDamping = 0.5f;
+
+    void awake() override;
+    void onDestroy() override;
+    static void describe(TypeBuilder<AudioMix>& t);
 
 private:
     RosterSlot slot_;

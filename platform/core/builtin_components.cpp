@@ -75,6 +75,7 @@ void registerBuiltinComponents(Engine& engine) {
     r.add<ParticleSystem>();
     r.add<AudioSource>();
     r.add<AudioListener>();
+    r.add<AudioMix>();
     r.add<BoxCollider>();
     r.add<SphereCollider>();
     r.add<CapsuleCollider>();

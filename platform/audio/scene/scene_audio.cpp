@@ -18,7 +18,7 @@ constexpr int kMaxSources = 128;
 bool sameSettings(const SourceSettings& a, const SourceSettings& b) {
     return a.volume == b.volume && a.pitch == b.pitch && a.pan == b.pan && a.spatialBlend == b.spatialBlend &&
            a.loop == b.loop && a.velocityUpdate == b.velocityUpdate && a.position == b.position &&
-           a.minDistance == b.minDistance && a.maxDistance == b.maxDistance;
+           a.minDistance == b.minDistance && a.maxDistance == b.maxDistance && a.bus == b.bus;
 }
 } // namespace
 
@@ -149,6 +149,7 @@ void SceneAudio::pushSettings(const AudioSource& source, SourceId id) {
     s.position = source.gameObject().position();
     s.minDistance = source.minDistance;
     s.maxDistance = source.maxDistance;
+    s.bus = source.bus;
     if (!sameSettings(s, mixer_->settings(id))) mixer_->setSettings(id, s);
 }
 
@@ -166,6 +167,18 @@ void SceneAudio::pushListener() {
             mixer_->setListener(position, rotation);
         }
     }
+    // The place's mix; none (or none shown) is full volume and dry.
+    const auto shown = [](const AudioMix& m) { return m.gameObject().activeInHierarchy() && !m.destroyPending(); };
+    const AudioMix* mix = engine_.roster<AudioMix>().find(shown);
+    const float volumes[audioBusCount] = {mix ? mix->effectsVolume : 1.0f, mix ? mix->ambienceVolume : 1.0f,
+                                          mix ? mix->uiVolume : 1.0f};
+    for (int b = 0; b < audioBusCount; ++b)
+        if (std::clamp(volumes[b], 0.0f, 1.0f) != mixer_->busVolume(static_cast<AudioBus>(b)))
+            mixer_->setBusVolume(static_cast<AudioBus>(b), volumes[b]);
+    const ReverbSettings reverb = mix ? ReverbSettings{std::clamp(mix->reverbWet, 0.0f, 1.0f), std::clamp(mix->reverbRoomSize, 0.0f, 1.0f),
+                                                        std::clamp(mix->reverbDamping, 0.0f, 1.0f)}
+                                      : ReverbSettings{};
+    if (!(reverb == mixer_->reverb())) mixer_->setReverb(reverb);
     const float master = std::clamp(engine_.listenerVolume, 0.0f, 1.0f);
     if (master != mixer_->masterVolume()) mixer_->setMasterVolume(master);
 }
