@@ -8,6 +8,7 @@
 #include "menus/developer_only.hpp"
 #include "menus/levels_lock_manager.hpp"
 #include "menus/look_settings.hpp"
+#include "menus/options_panel.hpp"
 #include "menus/main_manager.hpp"
 #include "menus/next_level.hpp"
 #include "menus/settings_panel.hpp"
@@ -33,5 +34,6 @@ void registerMenuComponents() {
     r.add<TouchLayoutPlacement>();
     r.add<TouchLayoutEditor>();
     r.add<ControlsPanel>();
+    r.add<OptionsPanel>();
 }
 } // namespace sf

@@ -1,6 +1,7 @@
 // The camera's kick and the view's climb on a gun shot, and the slow-motion kill camera of a
 // sniper hit on flesh.
 #include "platform/core/engine.hpp"
+#include "platform/core/play_settings.hpp"
 #include "platform/kit/camera_rig.hpp"
 #include "platform/kit/look_controller.hpp"
 #include "platform/kit/player_character.hpp"
@@ -31,7 +32,9 @@ void WeaponBehavior::WeaponKick() {
     // Euler angles read back lie in [0, 360); the kick is taken off them as they are.
     const Vec3 e = eulerFromQuat(mainCamTransform->localRotation);
     kickRotation = quatFromEuler({e.x - up, e.y - side, e.z});
-    mainCamTransform->localRotation = slerp(mainCamTransform->localRotation, kickRotation, 0.1f);
+    // With reduced motion the kick is reckoned (the view's climb below still builds the
+    // recoil state) but never turns the camera.
+    if (!reducedMotion(engine())) mainCamTransform->localRotation = slerp(mainCamTransform->localRotation, kickRotation, 0.1f);
 
     if (!lookController || !useViewClimb || dz) return;
     float growth = 1;

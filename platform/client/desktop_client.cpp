@@ -56,7 +56,7 @@ std::unique_ptr<DesktopClient> DesktopClient::open(Engine& engine, const ClientO
 }
 
 DesktopClient::DesktopClient(Engine& engine, const ClientOptions& options, std::unique_ptr<Window> window)
-    : engine_(engine), options_(options), window_(std::move(window)), router_(engine), navigator_(engine) {
+    : engine_(engine), options_(options), window_(std::move(window)), captions_(engine), router_(engine), navigator_(engine) {
     scene_ = std::make_unique<SceneRenderer>(renderer_);
     std::vector<std::string> damaged;
     devices_ = std::make_unique<DeviceInput>(engine.input(), InputSettings::load(options.settingsPath, &damaged),
@@ -70,6 +70,9 @@ DesktopClient::DesktopClient(Engine& engine, const ClientOptions& options, std::
     // The settings screen and the player's look settings work the devices' settings.
     engine_.provide<DeviceInput>(devices_.get());
     engine_.provide<PlaySettings>(devices_->playSettings());
+    // The captions hear every sound started and are drawn over the HUD.
+    engine_.provide<SoundObserver>(&captions_);
+    scene_->setCaptions(&captions_);
     // Without a touch screen the controls wait for the first touch or uncaptured click.
     if (SDL_GetNumTouchDevices() == 0) devices_->touch().setVisible(false);
     resize();
@@ -81,6 +84,7 @@ DesktopClient::~DesktopClient() {
     engine_.removeModule(scene_.get());
     engine_.provide<DeviceInput>(nullptr);
     engine_.provide<PlaySettings>(nullptr);
+    engine_.provide<SoundObserver>(nullptr);
     window_->setPointerCaptured(false);
 }
 

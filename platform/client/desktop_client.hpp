@@ -16,6 +16,7 @@
 
 #include <SDL.h>
 
+#include "platform/client/captions.hpp"
 #include "platform/client/pointer_router.hpp"
 #include "platform/client/scene_renderer.hpp"
 #include "platform/client/ui_navigator.hpp"
@@ -86,6 +87,7 @@ private:
     GlRenderer renderer_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<DeviceInput> devices_;
+    Captions captions_;
     PointerRouter router_;
     UiNavigator navigator_;
     UiLayout layout_;

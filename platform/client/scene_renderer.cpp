@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/client/captions.hpp"
 #include "platform/client/environment.hpp"
 #include "platform/client/particle_simulator.hpp"
+#include "platform/core/play_settings.hpp"
 #include "platform/core/render_models.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/window/touch_controls.hpp"
@@ -40,6 +42,11 @@ SceneRenderer::SceneRenderer(GlRenderer& renderer) : renderer_(renderer), textur
 
 void SceneRenderer::render(Engine& engine) {
     fill(engine);
+    // The player's picture settings, in force from this frame.
+    if (const PlaySettings* play = engine.service<PlaySettings>()) {
+        renderer_.setRenderScale(play->renderScale);
+        renderer_.setShadowMapSize(play->shadows == ShadowQuality::Off ? 0 : play->shadows == ShadowQuality::Low ? 1024 : 2048);
+    }
     renderer_.render(frame_, viewport_.x, viewport_.y);
 }
 
@@ -54,6 +61,10 @@ void SceneRenderer::fill(Engine& engine) {
     // Left-handed touch controls take the left side: the minimap moves to the right.
     ui_.minimap = touch_ != nullptr && touch_->leftHanded() ? MinimapLayout{}.mirrored() : MinimapLayout{};
     ui_.build(engine, frame_, glm::vec2(viewport_));
+    if (captions_ != nullptr) {
+        const PlaySettings* play = engine.service<PlaySettings>();
+        captions_->append(frame_, glm::vec2(viewport_), play != nullptr ? play->textSize : 1.0f);
+    }
     appendHighlight();
     if (touch_ != nullptr && showTouch_) touch_->appendUi(frame_.ui, renderer_.atlas());
     frame_.showStats = showStats_;

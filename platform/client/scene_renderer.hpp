@@ -18,6 +18,8 @@ namespace sf {
 class GlRenderer;
 class TouchControls;
 
+class Captions;
+
 class SceneRenderer : public EngineModule {
 public:
     // Draws through `renderer`, whose GL context must be current while frames run.
@@ -34,6 +36,8 @@ public:
     }
     // Shows or hides the stats overlay (frame time, draw calls, triangles).
     void setShowStats(bool on) { showStats_ = on; }
+    // Captions drawn over the HUD (null: none).
+    void setCaptions(Captions* captions) { captions_ = captions; }
     // Whether the stats overlay shows.
     bool showStats() const { return showStats_; }
     // An outline around a screen rect (the keyboard and pad selection), or none.
@@ -63,6 +67,7 @@ private:
     const TouchControls* touch_ = nullptr;
     bool showTouch_ = false;
     bool showStats_ = false;
+    Captions* captions_ = nullptr;
     std::optional<glm::vec4> highlight_;
     bool hasCamera_ = false;
     const GameObject* camera_ = nullptr;  // the drawing camera's object, this frame

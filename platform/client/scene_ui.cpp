@@ -1,6 +1,8 @@
 #include "platform/client/scene_ui.hpp"
 
+#include "platform/client/hud_palette.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/play_settings.hpp"
 #include "platform/core/ui.hpp"
 #include "platform/minimap/minimap_registry.hpp"
 #include "platform/render/ui_builder.hpp"
@@ -31,6 +33,9 @@ constexpr glm::vec4 disabledTint{0.55f, 0.55f, 0.55f, 0.6f};
 
 void SceneUi::build(Engine& engine, FrameDescription& frame, glm::vec2 screenSize) {
     frame_ = &frame;
+    const PlaySettings* play = engine.service<PlaySettings>();
+    textSize_ = play != nullptr ? play->textSize : 1.0f;
+    colourBlind_ = play != nullptr && play->colourBlind;
     // The minimap is part of the HUD's bottom layer: pause and end screens cover it.
     appendMinimap(engine, screenSize);
     layout_.walk(engine, screenSize, *this);
@@ -48,6 +53,7 @@ void SceneUi::visit(GameObject& object, const UiNode& node) {
         e.image.color = toVec(image->color);
         e.image.fill = toFill(image->fillMethod);
         e.image.fillAmount = image->fillMethod == FillMethod::None ? 1.0f : image->fillAmount();
+        if (colourBlind_) e.image.color = colourBlindSafe(e.image.color);
         if (const auto* button = object.getComponent<Button>(); button != nullptr && button->enabled()) {
             if (!button->interactable) e.image.color *= disabledTint;
             else e.image.color *= toVec(button->pressed ? button->pressedColor : button->normalColor);
@@ -58,10 +64,10 @@ void SceneUi::visit(GameObject& object, const UiNode& node) {
         e.kind = UiKind::Text;
         e.screenRect = node.screenRect;
         e.textScale = node.textScale;
-        e.text.size = static_cast<float>(text->fontSize);
+        e.text.size = static_cast<float>(text->fontSize) * textSize_;
         // The component, or the wrapper's copy, outlives this frame's drawing.
         e.text.text = wrapper_.wrap(text->text, e.text.size * node.textScale, node.screenRect.z);
-        e.text.color = toVec(text->color);
+        e.text.color = colourBlind_ ? colourBlindSafe(toVec(text->color)) : toVec(text->color);
         align(text->alignment, e.text);
     }
 }
@@ -94,7 +100,7 @@ void SceneUi::appendMinimap(Engine& engine, glm::vec2 screenSize) {
         icon.sprite = record.icon->sprite != nullptr ? atlas_.find(record.icon->sprite->name) : 0;
         icon.worldX = p.x;
         icon.worldZ = p.z;
-        icon.color = toVec(record.icon->color);
+        icon.color = colourBlind_ ? colourBlindSafe(toVec(record.icon->color)) : toVec(record.icon->color);
         icon.size = minimap.iconSize;
         f.minimapIcons.push_back(icon);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The scene's UI as renderer elements: the minimap inset at the bottom, every canvas tree
 // over it (images with sprite, colour and fill; texts; buttons tinted when pressed or not
-// interactable), and this frame's immediate-mode GUI buttons on top.
+// interactable), and this frame's immediate-mode GUI buttons on top. The player's text size
+// scales every text, and the colour-blind palette recolours the images, texts and markers.
 #include <glm/glm.hpp>
 
 #include "platform/client/text_wrapper.hpp"
@@ -50,6 +51,8 @@ private:
     TextWrapper wrapper_;
     UiLayout layout_;
     FrameDescription* frame_ = nullptr;
+    float textSize_ = 1.0f;     // the player's text size, this build
+    bool colourBlind_ = false;  // the colour-blind palette, this build
 };
 
 } // namespace sf

@@ -1,6 +1,7 @@
 #include "platform/client/ui_layout.hpp"
 
 #include "platform/core/engine.hpp"
+#include "platform/core/play_settings.hpp"
 #include "platform/core/ui.hpp"
 
 namespace sf {
@@ -37,13 +38,24 @@ void UiLayout::walk(Engine& engine, glm::vec2 screenSize, UiVisitor& visitor) {
         for (std::size_t i = canvases_.size() - 1; i > 0 && canvases_[i - 1]->sortOrder > canvas->sortOrder; --i)
             std::swap(canvases_[i - 1], canvases_[i]);
     }
+    const PlaySettings* play = engine.service<PlaySettings>();
+    const float hud = play != nullptr && engine.findWithTag("Player") != nullptr ? play->hudScale : 1.0f;
     for (Canvas* canvas : canvases_) {
         const UiCanvas space(screenSize, canvas->referenceResolution);
         GameObject& root = canvas->gameObject();
         const glm::vec4 rootRect = space.root();
         visitor.visit(root, {space.toScreen(rootRect), space.scale()});
-        for (GameObject* child : root.children())
-            if (child->activeSelf()) walkNode(*child, rootRect, Map{}, space, visitor);
+        for (GameObject* child : root.children()) {
+            if (!child->activeSelf()) continue;
+            Map map;
+            const auto* rt = child->getComponent<RectTransform>();
+            if (hud != 1.0f && rt != nullptr && rt->anchorMin == rt->anchorMax) {
+                const glm::vec2 anchor = glm::vec2{rootRect.x, rootRect.y} + glm::vec2(rt->anchorMin) * glm::vec2{rootRect.z, rootRect.w};
+                map.scale = glm::vec2{hud};
+                map.offset = (1.0f - hud) * anchor;
+            }
+            walkNode(*child, rootRect, map, space, visitor);
+        }
     }
 }
 

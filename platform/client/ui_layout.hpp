@@ -7,6 +7,10 @@
 // widget visited is the topmost). Hidden objects and their subtrees are skipped. An
 // object's localScale scales its rect and its subtree about its pivot, as an animated
 // highlight pulse expects.
+//
+// In a level (a scene with the player) the HUD scale the player chose scales each widget
+// pinned to a point of its canvas (the HUD's bars, markers and buttons) about that point;
+// the screens stretched over the canvas (pause, settings) keep their size.
 #include <vector>
 
 #include <glm/glm.hpp>

@@ -18,6 +18,7 @@ void AudioSource::playScheduled(double audioTime) {
     playing_ = clip != nullptr;
     startedAt_ = audioTime;
     if (auto* b = backendOf(*this); b && clip) b->play(*this, audioTime);
+    if (auto* o = engine().service<SoundObserver>(); o && clip) o->played(*this, *clip);
 }
 
 void AudioSource::stop() {
@@ -31,6 +32,7 @@ void AudioSource::playOneShot(const AudioClip* c, float volumeScale) {
     ++oneShotCount;
     lastOneShot = c;
     if (auto* b = backendOf(*this)) b->playOneShot(*this, *c, volumeScale);
+    if (auto* o = engine().service<SoundObserver>()) o->played(*this, *c);
 }
 
 bool AudioSource::isPlaying() const {

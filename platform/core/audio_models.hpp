@@ -36,6 +36,13 @@ public:
     virtual void sourceGone(AudioSource& source) = 0;
 };
 
+// Told of every sound a source starts (the captions listen), when provided as an engine service.
+class SoundObserver {
+public:
+    virtual ~SoundObserver() = default;
+    virtual void played(AudioSource& source, const AudioClip& clip) = 0;
+};
+
 class AudioSource : public Component {
     SF_COMPONENT(AudioSource)
 public:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 
 namespace sf {
@@ -99,6 +100,11 @@ void PlaySettings::write(json& j) const {
     j["gyroAim"] = gyroAim;
     j["gyroSensitivity"] = within(gyroSensitivity, minGyroSensitivity, maxGyroSensitivity, d.gyroSensitivity);
     j["gyroOnlyWhileAiming"] = gyroOnlyWhileAiming;
+}
+
+bool reducedMotion(Engine& engine) {
+    const PlaySettings* s = engine.service<PlaySettings>();
+    return s != nullptr && s->reducedMotion;
 }
 
 } // namespace sf

@@ -45,4 +45,8 @@ struct PlaySettings {
     bool operator==(const PlaySettings&) const = default;
 };
 
+class Engine;
+// Whether the player asked for reduced motion (false where no settings are provided).
+bool reducedMotion(Engine& engine);
+
 } // namespace sf

@@ -5,6 +5,7 @@
 
 #include "platform/anim/scene/animation.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/play_settings.hpp"
 #include "platform/kit/look_controller.hpp"
 #include "platform/kit/player_motor.hpp"
 
@@ -26,16 +27,19 @@ void CameraRig::lateUpdate() {
     if (walking && bobStride > 0) phase_ = std::fmod(phase_ + speed * dt / bobStride, 1.0f);
     // Two dips a cycle, one per footfall.
     bobOffset_ = -bobAmount * weight_ * std::abs(std::sin(2 * std::numbers::pi_v<float> * phase_));
+    // Reduced motion: no bob, and the camera clips of reloads and swings do not shake the view.
+    const bool still = reducedMotion(engine());
+    if (still) bobOffset_ = 0.0f;
     GameObject& self = gameObject();
     if (clips_ && clips_->isPlaying()) {
         // The clip has just written its own pose: use it as an offset from the view.
         // A channel the clip does not animate still holds what the rig wrote last frame.
-        const Vec3 shake = self.localPosition == writtenPosition_ ? Vec3{0} : self.localPosition;
+        const Vec3 shake = still || self.localPosition == writtenPosition_ ? Vec3{0} : self.localPosition;
         self.localPosition = Vec3{0, motor_->midPos + bobOffset_, 0} + shake;
         if (look_ && look_->cameraPivot == &self) {
             // The look has written the pitch this frame unless the clip wrote over it.
             const Quat pitch = quatFromEuler({-look_->inputY, 0, 0});
-            const bool clipTurned = self.localRotation != pitch && self.localRotation != writtenRotation_;
+            const bool clipTurned = !still && self.localRotation != pitch && self.localRotation != writtenRotation_;
             self.localRotation = clipTurned ? pitch * self.localRotation : pitch;
         }
     } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.hpp"
+#include "platform/core/play_settings.hpp"
 #include "platform/kit/player_input.hpp"
 
 namespace sf {
@@ -19,14 +20,17 @@ void LookController::update() {
     recoilX = moveTowards(recoilX, 0, recoilRecovery * dt);
     recoilY = moveTowards(recoilY, 0, recoilRecovery * dt);
 
+    // With reduced motion the kick still runs (the weapons read it) but never moves the view.
+    const bool still = reducedMotion(engine());
     // Yaw is taken from the body each frame, so a spawner that turns the player is kept.
-    const float yaw = gameObject().eulerAngles().y + input_->lookX() * sensitivity * sensitivityScale + (recoilX - appliedRecoilX_);
-    appliedRecoilX_ = recoilX;
+    const float kickYaw = still ? 0.0f : recoilX - appliedRecoilX_;
+    const float yaw = gameObject().eulerAngles().y + input_->lookX() * sensitivity * sensitivityScale + kickYaw;
+    appliedRecoilX_ = still ? 0.0f : recoilX;
     gameObject().setRotation(quatFromEuler({0, yaw, 0}));
 
     const float dy = input_->lookY() * sensitivity * sensitivityScale * (invert ? -1.0f : 1.0f);
     pitch_ = std::clamp(pitch_ + dy, -pitchLimit, pitchLimit);
-    inputY = std::clamp(pitch_ + recoilY, -pitchLimit, pitchLimit);
+    inputY = std::clamp(pitch_ + (still ? 0.0f : recoilY), -pitchLimit, pitchLimit);
     if (cameraPivot) cameraPivot->setLocalEulerAngles({-inputY, 0, 0});
 }
 

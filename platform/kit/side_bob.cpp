@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "platform/core/engine.hpp"
+#include "platform/core/play_settings.hpp"
 #include "platform/kit/player_motor.hpp"
 
 namespace sf {
@@ -19,8 +20,9 @@ void SideBob::update() {
     if (walking && stride > 0) phase_ = std::fmod(phase_ + speed * dt / stride, 1.0f);
     const float scale = weight_ * (motor_->sprintActive ? sprintScale : 1.0f);
     const float angle = 2 * std::numbers::pi_v<float> * phase_;
-    dampOrg = amountX * scale * std::sin(angle);
-    dampY = -amountY * scale * std::abs(std::sin(angle));
+    const bool still = reducedMotion(engine());
+    dampOrg = still ? 0.0f : amountX * scale * std::sin(angle);
+    dampY = still ? 0.0f : -amountY * scale * std::abs(std::sin(angle));
 }
 
 void SideBob::describe(TypeBuilder<SideBob>& t) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.hpp"
+#include "platform/core/play_settings.hpp"
 #include "platform/kit/kit_weapon.hpp"
 #include "platform/kit/player_input.hpp"
 #include "platform/kit/player_motor.hpp"
@@ -45,8 +46,9 @@ void WeaponSway::lateUpdate() {
     const float breath = idleBreath * lerp(h.idleSwayAmt, h.zoomIdleSwayAmt, zoom) *
                          static_cast<float>(std::sin(time().time * 1.3));
     const float pivot = mount_ ? mount_->pivotAngle : 0.0f;
-    gameObject().localRotation =
-        rest_ * quatFromEuler({swayX + breath + pivot, swayY, swayRoll + kickRoll_});
+    // Reduced motion keeps the weapon still in view: the sway is worked out, not shown.
+    if (reducedMotion(engine())) gameObject().localRotation = rest_ * quatFromEuler({pivot, 0, 0});
+    else gameObject().localRotation = rest_ * quatFromEuler({swayX + breath + pivot, swayY, swayRoll + kickRoll_});
 }
 
 void WeaponSway::describe(TypeBuilder<WeaponSway>& t) {

@@ -50,6 +50,9 @@ GlRenderer::~GlRenderer() {
     const GLuint looks[] = {surfaceColorTex_, cloudTex_, shadowTex_};
     glDeleteTextures(3, looks);
     glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteFramebuffers(1, &sceneFbo_);
+    glDeleteRenderbuffers(1, &sceneColor_);
+    glDeleteRenderbuffers(1, &sceneDepth_);
     glDeleteVertexArrays(1, &emptyVao_);
 }
 
@@ -233,15 +236,63 @@ void GlRenderer::bindTexture(GLuint texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
-void GlRenderer::render(const FrameDescription& f, int width, int height) {
+void GlRenderer::setRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.25f, 1.0f); }
+
+void GlRenderer::setShadowMapSize(int side) {
+    shadowsOff_ = side <= 0;
+    if (shadowsOff_ || side == settings_.shadowMapSize) return;
+    settings_.shadowMapSize = side;
+    if (!ready_ || shadowTex_ == 0) return;
+    const int texels = std::max(side, 64);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, texels, texels, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+}
+
+bool GlRenderer::bindSceneTarget(int width, int height) {
+    sceneSize_ = {width, height};
+    if (renderScale_ >= 1.0f) return false;
+    const glm::ivec2 size{std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale_))),
+                          std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale_)))};
+    if (sceneFbo_ == 0) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    if (size != sceneFboSize_) {
+        // Only when the window or the scale changes: steady frames allocate nothing.
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+        sceneFboSize_ = size;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log("render: the scaled target is incomplete; drawing at full size");
+            renderScale_ = 1.0f;
+            sceneFboSize_ = {0, 0};
+            return false;
+        }
+    }
+    sceneSize_ = size;
+    return true;
+}
+
+void GlRenderer::render(const FrameDescription& f, int fullWidth, int fullHeight) {
     const std::int64_t start = nowNs();
     const double frameMs = lastFrameStartNs_ != 0 ? static_cast<double>(start - lastFrameStartNs_) / 1e6 : 0.0;
     lastFrameStartNs_ = start;
     counting_ = {};
-    width_ = width;
-    height_ = height;
-    if (!ready_ || width <= 0 || height <= 0) return;
+    width_ = fullWidth;
+    height_ = fullHeight;
+    if (!ready_ || fullWidth <= 0 || fullHeight <= 0) return;
 
+    GLint output = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &output);
+    const bool scaled = bindSceneTarget(fullWidth, fullHeight);
+    const int width = sceneSize_.x, height = sceneSize_.y;
     glViewport(0, 0, width, height);
     glClearColor(f.camera.clearColor.r, f.camera.clearColor.g, f.camera.clearColor.b, f.camera.clearColor.a);
     glDepthMask(GL_TRUE);
@@ -298,10 +349,18 @@ void GlRenderer::render(const FrameDescription& f, int width, int height) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     drawEffects(effects_.additive());
 
+    if (scaled) {
+        // The world scaled up to the viewport; the UI goes over it at full size.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(output));
+        glBlitFramebuffer(0, 0, width, height, 0, 0, fullWidth, fullHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
+        glViewport(0, 0, fullWidth, fullHeight);
+    }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     depthRange(0.0f, 1.0f);
-    drawUi(f, width, height);
+    drawUi(f, fullWidth, fullHeight);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 
@@ -434,7 +493,7 @@ glm::vec3 shown(glm::vec3 linear) { return glm::pow(glm::max(linear, glm::vec3(0
 
 void GlRenderer::drawShadowMap(const FrameDescription& f) {
     shadowsDrawn_ = false;
-    if (shadowFbo_ == 0 || f.look.shadowDistance <= 0.0f || f.sun.intensity <= 0.0f || instances_.empty()) return;
+    if (shadowFbo_ == 0 || shadowsOff_ || f.look.shadowDistance <= 0.0f || f.sun.intensity <= 0.0f || instances_.empty()) return;
     const int side = std::max(settings_.shadowMapSize, 64);
     // One map fitted around the part of the view nearest the camera. The box moves in whole
     // texels so that shadow edges do not crawl as the camera turns and walks.

@@ -69,6 +69,15 @@ public:
     // Counts of the frame last drawn.
     const FrameStats& stats() const { return stats_; }
 
+    // The share of the viewport's pixels the world is drawn at (0.25..1): below 1 it goes
+    // into a smaller target scaled up to the viewport, and the UI is drawn over it at full
+    // size. In force from the next frame.
+    void setRenderScale(float scale);
+    // The world's target of the last frame: the viewport, or smaller by the render scale.
+    glm::ivec2 sceneTargetSize() const { return sceneSize_; }
+    // Texels on a side of the sun's shadow map; 0 draws no sun shadows.
+    void setShadowMapSize(int side);
+
     // Reads the last frame back as RGBA8, row 0 at the top.
     void readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     // Reads the last frame back and writes it as a PNG; logs and returns false on failure.
@@ -94,6 +103,8 @@ private:
     void setLightUniforms(const FrameDescription& f);
     void setLitUniforms(const FrameDescription& f);
     void drawShadowMap(const FrameDescription& f);
+    // Binds the smaller target for the world when the render scale asks for one.
+    bool bindSceneTarget(int width, int height);
     void drawSky(const FrameDescription& f, const glm::mat4& viewProj);
     void initLook();
     void drawEffects(const std::vector<EffectVertex>& v);
@@ -152,6 +163,11 @@ private:
     FrameStats stats_, counting_;
     std::int64_t lastFrameStartNs_ = 0;
     int width_ = 0, height_ = 0;
+    float renderScale_ = 1.0f;
+    glm::ivec2 sceneSize_{0};
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    glm::ivec2 sceneFboSize_{0};
+    bool shadowsOff_ = false;
     bool ready_ = false;
 };
 

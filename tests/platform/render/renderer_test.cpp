@@ -165,6 +165,75 @@ TEST_F(RendererTest, LitLookShadowsTheGroundUnderABoxAndDrawsTheSky) {
     EXPECT_NEAR(pixelAt({0, 0, 0}).g, pixelAt({4, 0, 0}).g, 6);
 }
 
+// Shadow quality: off draws the ground under the box as lit as beside it; the low map
+// still shadows it.
+TEST_F(RendererTest, ShadowQualityOffDrawsNoSunShadowAndLowStillDoes) {
+    frame.look.enabled = true;
+    frame.look.cloudCover = 0.0f;
+    frame.camera.position = {0, 4, -8};
+    frame.camera.rotation = glm::angleAxis(glm::radians(20.0f), glm::vec3{1, 0, 0});
+    frame.sun.direction = {0, -1, 0.0001f};
+    frame.sun.intensity = 2.0f;
+    frame.sun.ambient = glm::vec3{0.15f};
+    MeshInstance ground;
+    ground.mesh = renderer->primitive(Primitive::Plane);
+    ground.world = glm::scale(glm::mat4(1.0f), glm::vec3{2.0f});
+    ground.material.color = glm::vec4{0.7f, 0.7f, 0.7f, 1.0f};
+    frame.meshes.push_back(ground);
+    MeshInstance roof = box({0, 2.0f, 0}, glm::vec4{0.7f, 0.7f, 0.7f, 1.0f});
+    roof.world = glm::scale(roof.world, {2.0f, 0.2f, 2.0f});
+    frame.meshes.push_back(roof);
+    const struct { int side; bool shadowed; } cases[] = {{0, false}, {1024, true}, {2048, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        renderer->setShadowMapSize(c.side);
+        draw();
+        const int shaded = pixelAt({0, 0, 0}).g, lit = pixelAt({4, 0, 0}).g;
+        if (c.shadowed) EXPECT_GT(lit, shaded + 60) << "lit " << lit << ", under the box " << shaded;
+        else EXPECT_NEAR(lit, shaded, 8);
+    }
+}
+
+// The render scale draws the world into a smaller target scaled up to the viewport: its
+// edges soften into in-between colours, while the UI over it stays at full size and sharp.
+TEST_F(RendererTest, RenderScaleDrawsTheWorldSmallerAndScalesItUp) {
+    frame.camera.position = {0, 0, -5};
+    MeshInstance wall = box({-1.53f, 0, 0}, glm::vec4{1, 1, 1, 1});
+    wall.material.unlit = true;
+    wall.world = glm::scale(wall.world, {3.0f, 3.0f, 0.2f});
+    frame.meshes.push_back(wall);
+    // A white bar of the UI with a sharp edge on the right half.
+    UiElement& bar = frame.ui.emplace_back();
+    bar.kind = UiKind::Image;
+    bar.screenRect = {200.0f, 20.0f, 60.0f, 140.0f};
+    bar.image.color = {1, 1, 1, 1};
+    // Pixels neither background nor white along the rows of one area.
+    const auto blurred = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 40; y < 140; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const int v = pixel(x, y).r;
+                n += v > 40 && v < 215 ? 1 : 0;
+            }
+        return n;
+    };
+    const struct { float scale; glm::ivec2 target; bool soft; } cases[] = {
+        {1.0f, {W, H}, false}, {0.5f, {W / 2, H / 2}, true}, {0.75f, {240, 135}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        renderer->setRenderScale(c.scale);
+        draw();
+        EXPECT_EQ(renderer->sceneTargetSize(), c.target);
+        ASSERT_EQ(width, W) << "the picture is the viewport's size";
+        const int edge = blurred(100, 200);  // the wall's right edge, about x = 160
+        if (c.soft) EXPECT_GE(edge, 60) << "in-between pixels along the edge";
+        else EXPECT_LE(edge, 10);
+        EXPECT_LE(blurred(200, 320), 10) << "the UI stays sharp";
+        EXPECT_GT(pixel(230, 90).r, 250);
+    }
+    renderer->setRenderScale(1.0f);
+}
+
 TEST_F(RendererTest, GeneratedSurfaceShowsDetailAroundTheMaterialColour) {
     frame.look.enabled = true;
     frame.look.cloudCover = 0.0f;
