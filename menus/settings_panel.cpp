@@ -82,8 +82,9 @@ void SettingsPanel::step(int value, int direction) {
 void SettingsPanel::apply() {
     if (DeviceInput* devices = engine().service<DeviceInput>()) {
         // The screen owns the aim and view values only: keys and buttons rebound and the
-        // touch layouts edited while it is open stay.
+        // touch layouts edited while it is open stay, and so do the settings of its second page.
         settings_.keys = devices->settings().keys;
+        settings_.play = devices->settings().play;
         settings_.padButtons = devices->settings().padButtons;
         settings_.touchLayouts = devices->settings().touchLayouts;
         devices->updateSettings(settings_);

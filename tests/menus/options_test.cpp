@@ -100,6 +100,11 @@ TEST_F(OptionsScreen, EachButtonStepsItsSettingIntoTheFileAndShowsIt) {
     click(page + "Close");
     EXPECT_FALSE(active(page));
     EXPECT_TRUE(active("Menu/Settings/Screen"));
+    // A change on the first page, open all along, keeps the second page's settings.
+    click("Menu/Settings/Screen/FovMore");
+    EXPECT_FLOAT_EQ(file.onDisk().fieldOfView, InputSettings::defaults().fieldOfView + 5.0f);
+    EXPECT_TRUE(file.onDisk().play.captions);
+    EXPECT_EQ(file.onDisk().play.shadows, ShadowQuality::Off);
 }
 
 TEST_F(OptionsScreen, ADamagedSettingsFileIsToldOfOnceAndTheNoticeGoes) {
