@@ -186,6 +186,11 @@ const View views[] = {
     {"pause", 2, 1, 2, 30, false, {}, 640, 360, View::End::Pause},
     {"complete", 2, 0, 1, 30, false, {}, 640, 360, View::End::Complete},
     {"failed", 2, 2, 3, 30, false, {}, 640, 360, View::End::Failed},
+    // The settings screen with its MORE button, and the page it opens, at the same shapes.
+    {"settings_4x3", 0, -1, -1, 30, false, {"Menu/SettingsButton"}, 384, 288},
+    {"settings_19x9", 0, -1, -1, 30, false, {"Menu/SettingsButton"}, 624, 288},
+    {"more_settings_4x3", 0, -1, -1, 30, false, {"Menu/SettingsButton", "Menu/Settings/Screen/More"}, 384, 288},
+    {"more_settings_19x9", 0, -1, -1, 30, false, {"Menu/SettingsButton", "Menu/Settings/Screen/More"}, 624, 288},
 };
 INSTANTIATE_TEST_SUITE_P(Game, Screenshot, ::testing::ValuesIn(views),
                          [](const ::testing::TestParamInfo<View>& i) { return std::string(i.param.name); });
