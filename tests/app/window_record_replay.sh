@@ -10,10 +10,11 @@ if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null 2>&1; then
 fi
 rm -rf "$work" && mkdir -p "$work/config" || exit 1
 export XDG_CONFIG_HOME="$work/config"
-"$game" --scene 2 --frames 400 --record "$work/play.rec" --prefs "$work/prefs.db" --width 640 --height 360 \
+"$game" --scene 2 --frames 700 --record "$work/play.rec" --prefs "$work/prefs.db" --width 640 --height 360 \
   > "$work/window.log" 2>&1 &
 pid=$!
-# Keys go to the focused window, once it is up.
+# Keys go to the focused window, once it is up; the run is long enough (700 frames, over
+# eleven seconds at the default frame cap) for them all to land inside it.
 xdotool search --sync --onlyvisible --name . >/dev/null 2>&1
 sleep 1
 xdotool keydown w; sleep 1; xdotool mousemove_relative 40 0; sleep 0.5
