@@ -28,21 +28,33 @@ SDL_Event finger(Uint32 type, float x, float y, SDL_FingerID id = 4) {
     return e;
 }
 
-TEST(TouchPlay, PushingTheStickForwardWalksThePlayerForward) {
-    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    registerGameComponents();
-    registerClientComponents();
-    Engine engine{EngineOptions{7, {}, false}};
+// The level in a hidden 640x360 window with the game's services.
+class TouchPlay : public ::testing::Test {
+protected:
+    static EngineOptions registered() {
+        if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        registerGameComponents();
+        registerClientComponents();
+        return EngineOptions{7, {}, false};
+    }
+    void SetUp() override {
+        options.width = 640;
+        options.height = 360;
+        options.hidden = true;
+        options.settingsPath.clear();
+        client = DesktopClient::open(engine, options);
+        if (client == nullptr) GTEST_SKIP() << "no window or GL context here";
+        ASSERT_TRUE(engine.loadScene(kLevelScene));
+    }
+
+    Engine engine{registered()};
     MemoryPreferenceStore prefs;
-    GameServices services(engine, prefs, true);
+    GameServices services{engine, prefs, true};
     ClientOptions options;
-    options.width = 640;
-    options.height = 360;
-    options.hidden = true;
-    options.settingsPath.clear();
-    auto client = DesktopClient::open(engine, options);
-    if (client == nullptr) GTEST_SKIP() << "no window or GL context here";
-    ASSERT_TRUE(engine.loadScene(kLevelScene));
+    std::unique_ptr<DesktopClient> client;
+};
+
+TEST_F(TouchPlay, PushingTheStickForwardWalksThePlayerForward) {
     for (int i = 0; i < 60; ++i) ASSERT_TRUE(client->frame(1.0f / 60));
     GameObject* player = engine.findWithTag("Player");
     ASSERT_NE(player, nullptr);
@@ -73,21 +85,7 @@ TEST(TouchPlay, PushingTheStickForwardWalksThePlayerForward) {
 
 // The fire button, tapped again and again with a second finger while the first holds the
 // stick: every tap fires the shotgun once, also a tap that goes down and up between two frames.
-TEST(TouchPlay, EveryTapOfTheFireButtonFiresWhileTheStickIsHeld) {
-    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    registerGameComponents();
-    registerClientComponents();
-    Engine engine{EngineOptions{7, {}, false}};
-    MemoryPreferenceStore prefs;
-    GameServices services(engine, prefs, true);
-    ClientOptions options;
-    options.width = 640;
-    options.height = 360;
-    options.hidden = true;
-    options.settingsPath.clear();
-    auto client = DesktopClient::open(engine, options);
-    if (client == nullptr) GTEST_SKIP() << "no window or GL context here";
-    ASSERT_TRUE(engine.loadScene(kLevelScene));
+TEST_F(TouchPlay, EveryTapOfTheFireButtonFiresWhileTheStickIsHeld) {
     for (int i = 0; i < 130; ++i) ASSERT_TRUE(client->frame(1.0f / 60));
     GameObject* gun = engine.scene().find("Player/Camera/Weapons/Gun1");
     ASSERT_NE(gun, nullptr);
