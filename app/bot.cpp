@@ -883,4 +883,94 @@ int runBot(Engine& engine, PreferenceStore& prefs, const BotSettings& settings, 
     return bot.run();
 }
 
+struct PlayStateReader::Parts {
+    explicit Parts(Engine& e) : engine(e), gunner(e, false) {}
+    Engine& engine;
+    Gunner gunner;              // for its line-of-sight test
+    std::vector<Vec3> corners;  // reused every frame
+};
+
+PlayStateReader::PlayStateReader(Engine& engine) : parts_(std::make_unique<Parts>(engine)) {}
+PlayStateReader::~PlayStateReader() = default;
+
+const PlayState& PlayStateReader::read() {
+    Engine& e = parts_->engine;
+    PlayState& s = state_;
+    s.scene = e.scene().buildIndex();
+    GameManager* gm = s.scene == kLevelScene ? GameManager::instance : nullptr;
+    s.level = gm != nullptr;
+    const GameObject* failed = gm != nullptr ? e.scene().find("HUD/LevelEnd/FailedScreen") : nullptr;
+    s.collected = gm != nullptr && gm->isCollected;
+    s.planted = gm != nullptr && gm->isPlanted;
+    s.complete = gm != nullptr && gm->isMissionComplete;
+    s.failed = failed != nullptr && failed->activeInHierarchy();
+    s.enemies.clear();
+    s.goal = false;
+    s.chapter = s.mission = 0;
+    GameObject* player = e.findWithTag("Player");
+    s.player = player != nullptr;
+    if (player == nullptr) return s;
+    auto* look = player->getComponent<LookController>();
+    GameObject* eye = look != nullptr && look->cameraPivot != nullptr ? look->cameraPivot : player;
+    const Vec3 forward = eye->forward();
+    s.position = player->position();
+    s.eye = eye->position();
+    s.yaw = yawOf(forward);
+    s.pitch = glm::degrees(std::atan2(forward.y, std::sqrt(forward.x * forward.x + forward.z * forward.z)));
+    auto* pc = player->getComponent<PlayerCharacter>();
+    s.hp = pc != nullptr ? pc->hitPoints : 0.0f;
+    GameObject* mission = gm != nullptr ? activeMission(e, s.chapter, s.mission) : nullptr;
+    if (mission == nullptr) s.chapter = s.mission = 0;
+    GameObject* goal = mission == nullptr ? nullptr
+                       : !gm->isCollected ? goalOf<PickUpCollections>(e, *mission)
+                                          : goalOf<BombTrigger>(e, *mission);
+    if (goal != nullptr) {
+        s.goal = true;
+        s.goalAt = s.way = goal->position();
+        // The next corner of the mesh's path there (the goal itself when there is none).
+        Navigation* nav = e.service<Navigation>();
+        const NavMesh* mesh = nav != nullptr ? nav->mesh() : nullptr;
+        if (mesh != nullptr && mesh->findPath(s.position, s.goalAt, parts_->corners))
+            for (size_t i = 1; i < parts_->corners.size(); ++i) {
+                Vec3 d = parts_->corners[i] - s.position;
+                d.y = 0;
+                s.way = parts_->corners[i];
+                if (glm::length(d) > 0.45f) break;
+            }
+    }
+    for (NpcController* npc : e.findObjectsOfType<NpcController>()) {
+        if (!npc->enabled() || npc->dead() || !npc->gameObject().activeInHierarchy()) continue;
+        const Vec3 chest = Gunner::chest(*npc);
+        if (glm::length(chest - s.eye) <= 35.0f && parts_->gunner.visible(*player, s.eye, *npc)) s.enemies.push_back(chest);
+    }
+    return s;
+}
+
+void PlayStateReader::write(std::ostream& out) const {
+    const PlayState& s = state_;
+    const auto vec = [&out](Vec3 v) { out << '[' << v.x << ',' << v.y << ',' << v.z << ']'; };
+    const auto flag = [](bool b) { return b ? "true" : "false"; };
+    out << ",\"scene\":" << s.scene;
+    if (s.level)
+        out << ",\"collected\":" << flag(s.collected) << ",\"planted\":" << flag(s.planted)
+            << ",\"complete\":" << flag(s.complete) << ",\"failed\":" << flag(s.failed);
+    if (!s.player) return;
+    out << ",\"eye\":";
+    vec(s.eye);
+    out << ",\"yaw\":" << s.yaw << ",\"pitch\":" << s.pitch << ",\"hp\":" << s.hp;
+    if (s.mission > 0) out << ",\"mission\":[" << s.chapter << ',' << s.mission << ']';
+    if (s.goal) {
+        out << ",\"goal\":";
+        vec(s.goalAt);
+        out << ",\"way\":";
+        vec(s.way);
+    }
+    out << ",\"enemies\":[";
+    for (size_t i = 0; i < s.enemies.size(); ++i) {
+        if (i > 0) out << ',';
+        vec(s.enemies[i]);
+    }
+    out << ']';
+}
+
 } // namespace sf

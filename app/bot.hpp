@@ -5,8 +5,12 @@
 // hack point, restarts from the failed screen and presses NEXT on the complete screen. Between frames it
 // reads the scene (where things are, what the mission has reached) and never writes to it.
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "platform/core/math.hpp"
 
 namespace sf {
 
@@ -39,5 +43,37 @@ struct BotMissionResult {
 // `prefs`), writing one JSON line per mission to `out`. Returns the number of missions
 // that did not complete within the time limit.
 int runBot(Engine& engine, PreferenceStore& prefs, const BotSettings& settings, std::ostream& out);
+
+// What a player outside the game steers by, read from the scene each frame: the scene, the
+// mission's progress, the player's eye and view, the next corner of the mesh's path to the
+// mission's goal, and the enemies in sight. The window's stats lines carry it as JSON fields.
+struct PlayState {
+    int scene = -1;
+    bool level = false;                       // the level scene with its mission manager
+    bool collected = false, planted = false, complete = false, failed = false;
+    bool player = false;                      // the fields below hold
+    Vec3 position{0}, eye{0};
+    float yaw = 0, pitch = 0, hp = 0;         // degrees (yaw 0 along +z, 90 along +x; pitch up)
+    int chapter = 0, mission = 0;             // the mission set up, 0 while none
+    bool goal = false;                        // the item, or the site once it is collected
+    Vec3 goalAt{0}, way{0};
+    std::vector<Vec3> enemies;                // chests of the living enemies in sight
+};
+
+class PlayStateReader {
+public:
+    explicit PlayStateReader(Engine& engine);
+    ~PlayStateReader();
+    PlayStateReader(const PlayStateReader&) = delete;
+    PlayStateReader& operator=(const PlayStateReader&) = delete;
+    const PlayState& read();
+    // The last state read as ",\"name\":value" fields.
+    void write(std::ostream& out) const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+    PlayState state_;
+};
 
 } // namespace sf

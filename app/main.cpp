@@ -193,10 +193,14 @@ std::optional<int> runWindow(const Options& o, int argc, char** argv) {
     co.frames = o.frames;
     co.screenshot = o.screenshot;
     co.screenshotFrame = o.screenshotFrame;
+    co.screenshotDir = o.screenshotDir;
     if (o.statsJson) co.statsOut = &std::cout;
+    sf::PlayStateReader playState(engine);
     // Where the player stands and how many attacks the drawn weapon has made: what a run
     // driven from outside the window can check it did.
-    co.statsMore = [&engine, attacks = 0, last = -1.0](std::ostream& out) mutable {
+    co.statsMore = [&engine, &playState, attacks = 0, last = -1.0](std::ostream& out) mutable {
+        playState.read();
+        playState.write(out);
         sf::GameObject* player = engine.findWithTag("Player");
         if (player == nullptr) return;
         const sf::Vec3 p = player->position();

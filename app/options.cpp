@@ -19,7 +19,9 @@ const char* const usageText =
     "  --fullscreen          start in desktop fullscreen (F11 or Alt+Enter toggles)\n"
     "  --screenshot FILE     window: write a PNG of frame --screenshot-frame\n"
     "  --screenshot-frame N  the frame to capture (default: the last of --frames, else 60)\n"
-    "  --stats-json          window: one JSON line per frame (frame time, draw calls, triangles)\n"
+    "  --screenshot-dir DIR  window: where F12 writes a PNG of the frame (default: the working folder)\n"
+    "  --stats-json          window: one JSON line per frame (frame time, draw calls, triangles, the\n"
+    "                        buttons shown, the mission's state, the player's view, enemies in sight)\n"
     "  --seed N              random seed (default 1)\n"
     "  --scenario FILE       run a scenario script and print its results as JSON lines\n"
     "  --quiet               scenario: print only probes, log lines, failures and keys\n"
@@ -76,7 +78,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         // Options that take a value; another option in its place is not a value.
         const bool takesValue = a == "--scene" || a == "--scene-file" || a == "--frames" || a == "--dt" ||
                                 a == "--seed" || a == "--scenario" || a == "--width" || a == "--height" ||
-                                a == "--screenshot" || a == "--screenshot-frame" || a == "--content" ||
+                                a == "--screenshot" || a == "--screenshot-frame" || a == "--screenshot-dir" || a == "--content" ||
                                 a == "--prefs" || a == "--chapter" || a == "--level" || a == "--bot-time-limit" ||
                                 a == "--bot-missions" ||
                                 a == "--record" || a == "--replay";
@@ -117,6 +119,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         else if (a == "--record") o.record = v;
         else if (a == "--replay") o.replay = v;
         else if (a == "--screenshot") o.screenshot = v;
+        else if (a == "--screenshot-dir") o.screenshotDir = v;
         else if (a == "--content") o.contentDir = v;
         else if (a == "--prefs") {
             o.prefs = v; // also read by the store's path resolution

@@ -20,6 +20,7 @@ struct Options {
     std::string prefs;           // --prefs as given (empty: none)
     int width = 1280, height = 720;
     std::string screenshot;
+    std::string screenshotDir = ".";  // where F12 writes the frame as a PNG
     long long screenshotFrame = -1;
     int scene = 0;
     std::string sceneFile, scenario, contentDir;

@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   librecast-dev
-  xvfb xauth xdotool sqlite3
+  xvfb xauth xdotool sqlite3 python3
   clang-14 libclang-rt-14-dev
 )
 missing=()

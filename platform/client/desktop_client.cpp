@@ -1,12 +1,17 @@
 #include "platform/client/desktop_client.hpp"
 
 #include <chrono>
+#include <filesystem>
 #include <ostream>
+#include <string>
 #include <thread>
 
 #include "platform/client/level_pause.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/ui.hpp"
+
+#include <nlohmann/json.hpp>
 
 namespace sf {
 
@@ -93,6 +98,10 @@ int DesktopClient::eventFilter(void* self, SDL_Event* e) { return static_cast<De
 bool DesktopClient::filter(const SDL_Event& e) {
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3) {
         if (!e.key.repeat) scene_->setShowStats(!scene_->showStats());
+        return false;
+    }
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12) {
+        if (!e.key.repeat) shotWanted_ = true;
         return false;
     }
     // A key or a pad hands the mouse to look once a level plays; until then menus and
@@ -185,13 +194,24 @@ bool DesktopClient::frame(float dt) {
                                                           : 60;
     if (!options_.screenshot.empty() && frameNumber_ == shotAt && !renderer_.saveScreenshot(options_.screenshot))
         screenshotFailed_ = true;
+    shotPath_.clear();
+    if (shotWanted_) {
+        shotWanted_ = false;
+        const std::string path = (std::filesystem::path(options_.screenshotDir) /
+                                  ("sablefront-" + std::to_string(frameNumber_) + ".png")).string();
+        if (renderer_.saveScreenshot(path)) shotPath_ = path;
+        else log("screenshot: " + path + " cannot be written");
+    }
     if (options_.statsOut != nullptr) {
         const FrameStats& s = renderer_.stats();
-        *options_.statsOut << "{\"frame\":" << frameNumber_ << ",\"frameMs\":" << s.frameMs
-                           << ",\"drawCalls\":" << s.drawCalls << ",\"triangles\":" << s.triangles;
-        if (options_.statsMore) options_.statsMore(*options_.statsOut);
+        std::ostream& out = *options_.statsOut;
+        out << "{\"frame\":" << frameNumber_ << ",\"frameMs\":" << s.frameMs << ",\"drawCalls\":" << s.drawCalls
+            << ",\"triangles\":" << s.triangles;
+        if (!shotPath_.empty()) out << ",\"shot\":" << nlohmann::json(shotPath_).dump();
+        writeButtons(out);
+        if (options_.statsMore) options_.statsMore(out);
         // Each line as it is made: a watcher reads them while the game runs.
-        *options_.statsOut << "}\n" << std::flush;
+        out << "}\n" << std::flush;
     }
     window_->swap();
     const bool wasPlaying = playing_;
@@ -204,6 +224,39 @@ bool DesktopClient::frame(float dt) {
     }
     updateCapture();
     return open;
+}
+
+namespace {
+// Every shown, interactable button with its screen rect.
+struct ButtonCollector : UiVisitor {
+    std::vector<std::pair<Button*, glm::vec4>>& out;
+    explicit ButtonCollector(std::vector<std::pair<Button*, glm::vec4>>& o) : out(o) {}
+    void visit(GameObject& object, const UiNode& node) override {
+        if (auto* b = object.getComponent<Button>(); b != nullptr && b->interactable && b->enabled())
+            out.emplace_back(b, node.screenRect);
+    }
+};
+} // namespace
+
+// ,"buttons":{"Menu/PlayButton":[x,y],...}: the window point (screen coordinates, as the
+// pointer goes) at the centre of each button a click there would press.
+void DesktopClient::writeButtons(std::ostream& out) {
+    shown_.clear();
+    ButtonCollector collect(shown_);
+    const glm::vec2 drawable(window_->drawableSize()), size(window_->size());
+    layout_.walk(engine_, drawable, collect);
+    const glm::vec2 toWindow = size / glm::max(drawable, glm::vec2(1.0f));
+    out << ",\"buttons\":{";
+    bool first = true;
+    for (const auto& [button, r] : shown_) {
+        const glm::vec2 centre{r.x + 0.5f * r.z, r.y + 0.5f * r.w};
+        if (router_.buttonAt(centre) != button) continue;
+        const glm::vec2 at = centre * toWindow;
+        out << (first ? "" : ",") << nlohmann::json(button->gameObject().path()).dump() << ":["
+            << static_cast<int>(at.x) << ',' << static_cast<int>(at.y) << ']';
+        first = false;
+    }
+    out << '}';
 }
 
 namespace {

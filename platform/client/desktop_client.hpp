@@ -6,12 +6,15 @@
 // stats when asked, swap. The mouse is captured for look once a level is played and a
 // key, a pad button or a click into the view says so (until then the pointer clicks the
 // menus and the HUD), and let go when the clock stops (pause, level end) or focus goes.
-// Outside play the arrow keys and the dpad move a selection between buttons.
+// Outside play the arrow keys and the dpad move a selection between buttons. F12 writes
+// the frame as a PNG. The stats lines name the buttons a click at their centre presses,
+// so a player driving the window from outside can find them.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -43,6 +46,7 @@ struct ClientOptions {
     long long frames = -1;               // stop after this many frames; -1 runs until quit
     std::string screenshot;              // PNG written after frame `screenshotFrame`
     long long screenshotFrame = -1;      // -1: the last frame of --frames, else frame 60
+    std::string screenshotDir = ".";     // where F12 writes a PNG of the frame
     std::ostream* statsOut = nullptr;    // one JSON line per frame when set
     std::function<void(std::ostream&)> statsMore; // writes more fields (",\"name\":value") into each line
     std::string settingsPath = InputSettings::defaultPath();
@@ -79,6 +83,7 @@ private:
     bool filter(const SDL_Event& e);  // false drops the event before the devices see it
     void resize();
     void updateCapture();
+    void writeButtons(std::ostream& out);
     bool inPlay();
 
     Engine& engine_;
@@ -98,6 +103,9 @@ private:
     bool lookWanted_ = false;  // a key, pad button or click into the view since play last stopped
     bool focused_ = true;
     bool screenshotFailed_ = false;
+    bool shotWanted_ = false;  // F12 went down: the next frame is written as a PNG
+    std::string shotPath_;     // the PNG this frame wrote, for the stats line
+    std::vector<std::pair<Button*, glm::vec4>> shown_;  // buttons laid out this frame (stats)
 };
 
 } // namespace sf

@@ -13,7 +13,8 @@ ParsedOptions parse(std::vector<std::string> args) {
 
 TEST(Options, ReadsGoodValues) {
     const ParsedOptions p = parse({"--scene", "2", "--frames", "600", "--width", "960", "--height", "720",
-                                   "--dt", "0.02", "--seed", "7", "--prefs", "x.db", "--dev", "--headless"});
+                                   "--dt", "0.02", "--seed", "7", "--prefs", "x.db", "--dev", "--headless",
+                                   "--screenshot-dir", "shots"});
     ASSERT_TRUE(p.options) << p.error;
     EXPECT_EQ(p.options->scene, 2);
     EXPECT_EQ(p.options->frames, 600);
@@ -23,6 +24,8 @@ TEST(Options, ReadsGoodValues) {
     EXPECT_EQ(p.options->seed, 7u);
     EXPECT_TRUE(p.options->dev);
     EXPECT_TRUE(p.options->headless);
+    EXPECT_EQ(p.options->screenshotDir, "shots");
+    EXPECT_EQ(parse({}).options->screenshotDir, ".") << "F12 writes into the working folder unless told";
     EXPECT_FALSE(parse({}).options->dev) << "developer mode is off unless asked for";
 }
 
