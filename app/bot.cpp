@@ -15,6 +15,7 @@
 #include "platform/core/math.hpp"
 #include "platform/core/physics_models.hpp"
 #include "platform/core/ui.hpp"
+#include "platform/kit/door.hpp"
 #include "platform/kit/land_mine.hpp"
 #include "platform/kit/look_controller.hpp"
 #include "platform/kit/npc_controller.hpp"
@@ -101,7 +102,13 @@ public:
         mines_.clear();
         detourFor_ = 0;
         ignoreFor_ = 0;
+        knock_ = false;
+        knockFrames_ = 0;
     }
+
+    // Whether to press Use this frame: a shut door stands just ahead on the way. A press, let
+    // go, and again a little later, as a person tries a door that did not open.
+    bool knock() const { return knock_; }
 
     // Sets the axes for this frame; true once the player stands on the goal.
     bool steer(GameObject& player, Vec3 goal, float dt) {
@@ -111,6 +118,9 @@ public:
         d.y = 0;
         const float dist = glm::length(d);
         const float yaw = yawOf(player.forward());
+        knock_ = false;
+        if (shutDoorAhead(player, p)) knock_ = (knockFrames_++ % 12) == 0;
+        else knockFrames_ = 0;
         if (dist < kArrive) {
             in.setAxis(inputs::moveX, 0);
             in.setAxis(inputs::moveY, 0);
@@ -186,6 +196,7 @@ private:
     static constexpr float kCorner = 0.45f;   // metres from a corner that count as passing it
     static constexpr float kReplan = 1.0f;    // seconds between fresh paths
     static constexpr float kMineBerth = 1.8f; // metres it keeps from a mine's centre
+    static constexpr float kDoorReach = 2.2f; // metres from a door's middle where it tries it
 
     static float flat(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
@@ -217,6 +228,21 @@ private:
                     return true;
                 }
             }
+        }
+        return false;
+    }
+
+    bool shutDoorAhead(const GameObject& player, Vec3 p) const {
+        Vec3 facing = player.forward();
+        facing.y = 0;
+        if (glm::length(facing) < 1e-4f) return false;
+        facing = glm::normalize(facing);
+        for (const Door* door : e_.findObjectsOfType<Door>()) {
+            if (door->isOpen()) continue;
+            Vec3 to = door->gameObject().position() - p;
+            to.y = 0;
+            const float d = glm::length(to);
+            if (d < kDoorReach && (d < 0.3f || glm::dot(to / d, facing) > 0.6f)) return true;
         }
         return false;
     }
@@ -277,6 +303,8 @@ private:
     Vec3 detour_{0}, passed_{0};
     float detourFor_ = 0, ignoreFor_ = 0;
     std::vector<Vec3> mines_; // where the unexploded mines lay at the last plan
+    bool knock_ = false;
+    int knockFrames_ = 0;
 };
 
 // Fights the enemies it can see: picks the nearest living one in view, takes a moment to
@@ -628,7 +656,7 @@ private:
                 continue;
             }
             if (!s_.weak && cover(*player)) {
-                tap(inputs::use, false);
+                tap(inputs::use, pilot_.knock()); // a shut door on the way to cover
                 frame();
                 continue;
             }
@@ -644,10 +672,10 @@ private:
             if (!gm->isCollected) {
                 // A press at the item, let go, and again a little later while it is still there.
                 used = there && (useFrames++ % 20) == 0;
-                tap(inputs::use, used);
+                tap(inputs::use, used || pilot_.knock());
             } else {
                 useFrames = 0;
-                tap(inputs::use, there);  // held at the site until the bomb is planted
+                tap(inputs::use, there || pilot_.knock());  // held at the site until the bomb is planted
             }
             frame();
         }

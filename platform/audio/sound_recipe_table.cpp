@@ -97,6 +97,13 @@ std::vector<SoundRecipe> build() {
                  {noise(1.0f, 0.12f, 2500, 200), noise(0.6f, 0.3f, 900), at(noise(0.5f, 0.05f, 3000, 400), 0.12f)}});
     r.push_back({"sfx/mine_click", 0.12f, false, 1, 0.6f,
                  {tone(Wave::Square, 0.4f, 2400, 0, 0.02f), noise(0.3f, 0.01f, 6000, 2000)}});
+    // A house door: the latch, a creak of the hinge as it swings; on closing a wooden knock.
+    r.push_back({"sfx/door_open", 0.8f, false, 1.2f, 0.7f,
+                 {tone(Wave::Square, 0.3f, 1900, 0, 0.015f), noise(0.4f, 0.01f, 5000, 1500),
+                  at(wobbling(shaped(tone(Wave::Saw, 0.25f, 420, 610, 0.25f, 0.4f), 0.1f, 0.35f), 23, 0.6f), 0.08f)}});
+    r.push_back({"sfx/door_close", 0.5f, false, 1.6f, 0.8f,
+                 {noise(1.0f, 0.06f, 600, 60), tone(Wave::Sine, 0.8f, 120, 80, 0.08f),
+                  at(tone(Wave::Square, 0.25f, 1700, 0, 0.012f), 0.05f)}});
     r.push_back({"sfx/collect", 0.45f, false, 1, 0.7f,
                  {tone(Wave::Sine, 0.8f, 880, 0, 0.1f), at(tone(Wave::Sine, 0.8f, 1320, 0, 0.14f), 0.08f)}});
     r.push_back({"sfx/plant_beep", 0.25f, false, 1, 0.6f,

@@ -18,7 +18,8 @@
 namespace sf {
 
 namespace {
-constexpr std::uint32_t kSightMask = ~(1u << 13); // enemies' body parts do not block a look
+// Enemies' body parts do not block a look, nor volumes on layer 2 (a door's doorway trigger).
+constexpr std::uint32_t kSightMask = ~((1u << 13) | (1u << 2));
 float yawOf(Vec3 v) { return glm::degrees(std::atan2(v.x, v.z)); }
 } // namespace
 

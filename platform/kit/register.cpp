@@ -6,6 +6,7 @@
 #include "platform/kit/breakable_prop.hpp"
 #include "platform/kit/body_model.hpp"
 #include "platform/kit/camera_rig.hpp"
+#include "platform/kit/door.hpp"
 #include "platform/kit/explosive_prop.hpp"
 #include "platform/kit/falling_apple.hpp"
 #include "platform/kit/grenade_projectile.hpp"
@@ -61,6 +62,7 @@ void registerKitComponents() {
     r.add<BreakableProp>();
     r.add<ExplosiveProp>();
     r.add<LandMine>();
+    r.add<Door>();
     r.add<FallingApple>();
     r.add<SightsController>();
     r.add<SideBob>();

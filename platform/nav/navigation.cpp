@@ -1,5 +1,6 @@
 #include "platform/nav/navigation.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/core/log.hpp"
@@ -17,12 +18,21 @@ Navigation::~Navigation() {
     if (engine_.service<Navigation>() == this) engine_.provide<Navigation>(nullptr);
 }
 
+void Navigation::addOpening(const GameObject* object) {
+    if (object && std::find(openings_.begin(), openings_.end(), object) == openings_.end()) openings_.push_back(object);
+}
+
+void Navigation::removeOpening(const GameObject* object) { std::erase(openings_, object); }
+
 void Navigation::gatherGeometry(NavGeometry& out) const {
     for (Collider* c : engine_.findObjectsOfType<Collider>()) {
         if (!c->enabled() || c->isTrigger() || c->attachedRigidbody()) continue;
         if (c->typeName() == "CharacterController") continue;
         const GameObject& o = c->gameObject();
         if (ignoredLayers & (1u << static_cast<unsigned>(o.layer))) continue;
+        if (std::any_of(openings_.begin(), openings_.end(),
+                        [&](const GameObject* g) { return &o == g || o.isChildOf(*g); }))
+            continue;
         out.addBox(o.localToWorld(), c->center, c->localHalfExtents());
     }
 }

@@ -35,6 +35,10 @@ public:
     // The running scene's mesh, built now if it is not yet; nullptr when the scene has no
     // walkable area (logged once).
     const NavMesh* mesh();
+    // Objects left out of the mesh with everything below them (doors' leaves), so that paths
+    // go through the doorways they close; added before the first walker asks.
+    void addOpening(const GameObject* object);
+    void removeOpening(const GameObject* object);
     // Collects the solid static geometry of the running scene.
     void gatherGeometry(NavGeometry& out) const;
     // Milliseconds the last build took (0 when a cached mesh was reused).
@@ -56,6 +60,7 @@ private:
     double lastBuildMs_ = 0;
     NavCrowd crowd_;
     std::vector<NavWalker*> walkers_; // by crowd agent index
+    std::vector<const GameObject*> openings_;
 };
 
 } // namespace sf

@@ -1,0 +1,69 @@
+#pragma once
+// A door for everyone in the fight: one leaf (or two, meeting in the middle) that swings round
+// its hinge, the leaf object's origin, or slides aside. It opens when the player presses Use
+// within `useDistance` of it, facing it, or when an enabled enemy walks into its trigger volume
+// (a trigger collider on the door's own object, spanning the doorway and the leaves' sweep on
+// both sides), and closes `stayOpenTime` after the doorway was last occupied. Someone stepping
+// into the doorway while it swings shut opens it again.
+//
+// A closed leaf is solid: its colliders stop walkers, shots, sight lines and blasts. While the
+// leaves move or stand open their colliders are off, so a swinging leaf never shoves or traps
+// a character. The leaves are left out of the navigation mesh, so paths go through the doorway
+// and the enemies open the door on their way.
+#include <vector>
+
+#include "platform/core/fields.hpp"
+
+namespace sf {
+
+class AudioClip;
+class Collider;
+class PlayerInput;
+
+class Door : public Component {
+    SF_COMPONENT(Door)
+public:
+    bool sliding = false;
+    // Hinged: degrees the first leaf turns round its up axis when open; a second leaf turns
+    // the other way. Positive turns a leaf that reaches from its hinge along +x toward -z.
+    float openAngle = 95;
+    // Sliding: where the open first leaf stands, from the closed one, in its parent's space;
+    // a second leaf slides the opposite way.
+    Vec3 slideOffset{1.1f, 0, 0};
+    float openDuration = 0.5f;   // seconds from closed to open
+    float stayOpenTime = 4;      // seconds after the doorway empties before it closes
+    float useDistance = 2.5f;    // metres from the door's position
+    GameObject* leaf = nullptr;  // unset: the door's first child
+    GameObject* secondLeaf = nullptr;
+    AudioClip* openSound = nullptr;
+    AudioClip* closeSound = nullptr;
+
+    void Open();
+    bool isOpen() const { return open_; }
+    float openAmount() const { return amount_; } // 0 closed to 1 open
+
+    void awake() override;
+    void start() override;
+    void onEnable() override;
+    void onDisable() override;
+    void update() override;
+    void onTriggerStay(Collider& other) override;
+    static void describe(TypeBuilder<Door>& t);
+
+private:
+    void close();
+    void pose();
+    void setSolid(bool solid);
+
+    bool open_ = false;
+    bool solid_ = true;
+    float amount_ = 0;
+    float occupiedAt_ = -1e9f;
+    Vec3 closedPosition_[2]{};
+    Quat closedRotation_[2]{Quat{1, 0, 0, 0}, Quat{1, 0, 0, 0}};
+    std::vector<Collider*> leafColliders_;
+    GameObject* player_ = nullptr;
+    PlayerInput* input_ = nullptr;
+};
+
+} // namespace sf
