@@ -16,7 +16,9 @@
 #include "platform/core/physics_models.hpp"
 #include "platform/core/ui.hpp"
 #include "platform/kit/door.hpp"
+#include "platform/kit/grenade_projectile.hpp"
 #include "platform/kit/land_mine.hpp"
+#include "platform/kit/object_pool.hpp"
 #include "platform/kit/look_controller.hpp"
 #include "platform/kit/npc_controller.hpp"
 #include "platform/kit/npc_health.hpp"
@@ -474,6 +476,7 @@ public:
 private:
     void frame() {
         e_.frame(s_.dt);
+        if (s_.afterFrame) s_.afterFrame(e_);
         release_.clear();
         if (current_ != nullptr) tally(*current_);
     }
@@ -660,6 +663,11 @@ private:
                 frame();
                 continue;
             }
+            if (!s_.weak && throwGrenade(*player)) {
+                tap(inputs::use, false);
+                frame();
+                continue;
+            }
             if (gunner_.fight(*player, s_.dt)) {
                 // The magazine ran dry: reload where it stands (cover is for when there is time).
                 WeaponBehavior* w = drawn(*player);
@@ -731,7 +739,153 @@ private:
         return true;
     }
 
+    // The grenade slot's weapon when it is owned and has a grenade left, else null.
+    static WeaponBehavior* grenadeOf(GameObject& player) {
+        WeaponInventory* inventory = player.getComponentInChildren<WeaponInventory>();
+        if (inventory == nullptr || inventory->grenadeWeapon < 0 ||
+            inventory->grenadeWeapon >= static_cast<int>(inventory->weapons.size()))
+            return nullptr;
+        GameObject* slot = inventory->weapons[static_cast<size_t>(inventory->grenadeWeapon)];
+        auto* g = slot != nullptr ? slot->getComponent<WeaponBehavior>() : nullptr;
+        return g != nullptr && g->isOwned() && !g->handling().spent && g->ammo > 0 ? g : nullptr;
+    }
+
+    // Where a grenade would do most: the middle of a group of enemies in sight (two or more
+    // within a few metres of each other), or where the enemy it was fighting went out of sight
+    // a moment ago (behind cover), at a distance it can throw to and not so near that the
+    // blast reaches it.
+    bool grenadeSpot(GameObject& player, Vec3 from, Vec3& at) {
+        const double now = e_.time().time;
+        const float nearest = std::max(kThrowMin, blastRadius(player) + 1.0f);
+        sighted_.clear();
+        bool lostAlive = false;
+        for (NpcController* npc : e_.findObjectsOfType<NpcController>()) {
+            if (!npc->enabled() || npc->dead() || !npc->gameObject().activeInHierarchy()) continue;
+            if (npc == lost_) lostAlive = true;
+            const float d = glm::length(Gunner::chest(*npc) - from);
+            if (d < nearest || d > kThrowMax || !gunner_.visible(player, from, *npc)) continue;
+            sighted_.push_back(npc->gameObject().position());
+        }
+        for (const Vec3 a : sighted_) {
+            Vec3 sum(0);
+            int near = 0;
+            for (const Vec3 b : sighted_)
+                if (glm::length(a - b) < kGroup) {
+                    sum += b;
+                    ++near;
+                }
+            if (near >= 2) {
+                at = sum / static_cast<float>(near);
+                return true;
+            }
+        }
+        if (lostAlive && gunner_.target() == nullptr && now - lostAt_ < 2.0) {
+            const float d = glm::length(lostWhere_ - from);
+            if (d >= nearest && d <= kThrowMax) {
+                at = lostWhere_;
+                lost_ = nullptr;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // How far the blast of the grenade it carries reaches (read off one of that grenade in the
+    // pool, as the store's description tells a person), or 0 when none is there.
+    float blastRadius(GameObject& player) {
+        WeaponBehavior* g = grenadeOf(player);
+        ObjectPool* pool = ObjectPool::of(e_);
+        if (g == nullptr || pool == nullptr) return 0.0f;
+        for (PoolMember* m : pool->home().getComponentsInChildren<PoolMember>(true))
+            if (m->poolIndex == g->projectilePoolIndex)
+                if (auto* grenade = m->gameObject().getComponent<GrenadeProjectile>()) return grenade->radius;
+        return 0.0f;
+    }
+
+    // The view's pitch and how far the throw must be drawn back (0 to 1) to land at `to`: a
+    // throw leaves at 4 m/s, and up to 14 m/s more the further it is drawn.
+    static void aimThrow(Vec3 from, Vec3 to, float& pitch, float& draw) {
+        const float d = std::hypot(to.x - from.x, to.z - from.z), drop = from.y - to.y;
+        pitch = 30.0f;
+        const float c = std::cos(glm::radians(pitch)), sn = std::sin(glm::radians(pitch));
+        float v = 4.0f;
+        for (; v < 18.0f; v += 0.25f) {
+            const float t = (v * sn + std::sqrt(v * v * sn * sn + 2.0f * 9.81f * std::max(0.0f, drop))) / 9.81f;
+            if (v * c * t >= d) break;
+        }
+        draw = std::clamp((v * 1.05f - 4.0f) / 14.0f, 0.02f, 1.0f);
+    }
+
+    // A throw in three steps through the input state: the view turned onto the spot and raised,
+    // the grenade button held as long as the distance needs, then let go and the throw awaited.
+    // False (and touches nothing) when it is not throwing.
+    bool throwGrenade(GameObject& player) {
+        const double now = e_.time().time;
+        LookController* look = player.getComponent<LookController>();
+        GameObject* eye = look != nullptr && look->cameraPivot != nullptr ? look->cameraPivot : &player;
+        const Vec3 from = eye->position();
+        if (gunner_.target() != nullptr) {
+            lost_ = gunner_.target();
+            lostWhere_ = lost_->gameObject().position();
+            lostAt_ = now;
+        }
+        if (throw_ == Throw::None) {
+            if (now < throwAgain_ || grenadeOf(player) == nullptr || !grenadeSpot(player, from, throwAt_)) return false;
+            throw_ = Throw::Aim;
+            throwStart_ = now;
+            aimThrow(from, throwAt_, throwPitch_, drawTo_);
+            gunner_.reset();
+        }
+        Input& in = e_.input();
+        in.setButton(inputs::fire, false);
+        in.setButton(inputs::aim, false);
+        idle();
+        Vec3 to = throwAt_ - from;
+        const float yawOff = wrap(yawOf(to) - yawOf(eye->forward()));
+        const Vec3 f = eye->forward();
+        const float pitchOff = throwPitch_ - glm::degrees(std::atan2(f.y, std::sqrt(f.x * f.x + f.z * f.z)));
+        const float scale = look != nullptr ? std::max(1e-3f, look->sensitivity * look->sensitivityScale) : 1.0f;
+        const float step = 220.0f * s_.dt;
+        in.setAxis(inputs::lookX, std::clamp(yawOff, -step, step) / scale);
+        in.setAxis(inputs::lookY, std::clamp(pitchOff, -step, step) / scale);
+        WeaponInventory* inventory = player.getComponentInChildren<WeaponInventory>();
+        const bool busy = inventory != nullptr && inventory->offhandThrowActive;
+        switch (throw_) {
+        case Throw::Aim:
+            if (std::abs(yawOff) < 2.0f && std::abs(pitchOff) < 2.0f) throw_ = Throw::Hold;
+            break;
+        case Throw::Hold: {
+            // Held until the throw is drawn back as far as the distance needs (the grenade in
+            // hand shows it), then let go.
+            tap(inputs::grenade, true);
+            WeaponBehavior* g = grenadeOf(player);
+            if (g == nullptr || g->fireHoldMult >= drawTo_ || (g->fireHoldMult > 0 && g->fireHoldMult >= 0.999f)) {
+                tap(inputs::grenade, false);
+                throw_ = Throw::Release;
+            }
+            break;
+        }
+        case Throw::Release:
+        case Throw::None:
+            tap(inputs::grenade, false);
+            if (!busy) endThrow(now);
+            break;
+        }
+        if (throw_ != Throw::None && now - throwStart_ > 6.0) endThrow(now);  // never stuck in a throw
+        return true;
+    }
+
+    void endThrow(double now) {
+        tap(inputs::grenade, false);
+        throw_ = Throw::None;
+        throwAgain_ = now + 6.0;
+        lost_ = nullptr;
+    }
+
     void uncover() {
+        throw_ = Throw::None;
+        throwAgain_ = 0;
+        lost_ = nullptr;
         covering_ = false;
         coverStart_ = -1;
         coverAgain_ = 0;
@@ -897,6 +1051,15 @@ private:
     double lastAttack_ = 0, shotAt_ = -1e9, missionStart_ = 0;
     int unresolved_ = 0;
     BotMissionResult* current_ = nullptr; // the mission whose shots are counted
+    enum class Throw { None, Aim, Hold, Release };
+    static constexpr float kThrowMin = 8.0f, kThrowMax = 20.0f; // metres it throws grenades over
+    static constexpr float kGroup = 4.0f;                       // metres between enemies that make a group
+    Throw throw_ = Throw::None;
+    Vec3 throwAt_{0}, lostWhere_{0};
+    float throwPitch_ = 0, drawTo_ = 0;
+    double throwStart_ = 0, throwAgain_ = 0, lostAt_ = -1e9;
+    NpcController* lost_ = nullptr;  // the enemy last fought, while it may be behind cover
+    std::vector<Vec3> sighted_;      // reused every frame
     bool covering_ = false;
     Vec3 coverPoint_{0};
     NpcController* threat_ = nullptr;

@@ -5,6 +5,7 @@
 // hack point, restarts from the failed screen and presses NEXT on the complete screen. Between frames it
 // reads the scene (where things are, what the mission has reached) and never writes to it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -28,6 +29,8 @@ struct BotSettings {
     int missions = 0;
     // Between chapters, go by the menu to the store and buy what the coins pay for.
     bool shop = false;
+    // Called after every frame the bot runs (a test watches the scene through it).
+    std::function<void(Engine&)> afterFrame;
 };
 
 struct BotMissionResult {
