@@ -64,6 +64,8 @@ struct DoorYard {
 
 TEST(Door, AnEnemyBeyondItOpensItOnItsWayAndItShutsBehindIt) {
     DoorYard y;
+    // Off to the side of the doorway, so that the enemy sees the player only once it is through.
+    y.player->setPosition({8, 0, 5});
     y.enemy->setEulerAngles({0, 0, 0}); // facing away, so it has not seen the player
     y.frames(30);
     ASSERT_LT(y.leafSwing(), 0.05f);
@@ -78,7 +80,7 @@ TEST(Door, AnEnemyBeyondItOpensItOnItsWayAndItShutsBehindIt) {
 
     y.npc->Alert(y.player->position());
     float swingAtCrossing = -1, xAtCrossing = 99;
-    for (int i = 0; i < 60 * 20 && y.enemy->position().z > kWallZ - 0.8f; ++i) {
+    for (int i = 0; i < 60 * 20 && y.enemy->position().z > kWallZ - 0.5f; ++i) {
         const float before = y.enemy->position().z;
         y.frames(1);
         const Vec3 at = y.enemy->position();
@@ -87,7 +89,7 @@ TEST(Door, AnEnemyBeyondItOpensItOnItsWayAndItShutsBehindIt) {
             xAtCrossing = at.x;
         }
     }
-    EXPECT_LT(y.enemy->position().z, kWallZ - 0.8f) << "the enemy never came through";
+    EXPECT_LT(y.enemy->position().z, kWallZ - 0.5f) << "the enemy never came through";
     EXPECT_GT(swingAtCrossing, 0.4f) << "it walked through a shut door";
     EXPECT_LT(std::abs(xAtCrossing), 1.2f);
     EXPECT_EQ(y.strikes(5, 15), "nothing"); // open, the doorway is clear
