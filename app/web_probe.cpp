@@ -1,6 +1,7 @@
 #include "app/web_probe.hpp"
 
 #include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -8,6 +9,8 @@
 #include "platform/client/ui_layout.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/fields.hpp"
+#include "platform/core/physics_models.hpp"
+#include "platform/kit/look_controller.hpp"
 #include "platform/prefs/preference_store.hpp"
 
 namespace sf {
@@ -39,7 +42,30 @@ json object(Engine& engine, const json& q) {
         return nullptr;
     }
     const Vec3 p = o->position();
-    return {{"active", o->activeInHierarchy()}, {"position", {p.x, p.y, p.z}}, {"yaw", o->eulerAngles().y}};
+    const Vec3 angles = o->eulerAngles();
+    return {{"active", o->activeInHierarchy()}, {"position", {p.x, p.y, p.z}}, {"yaw", angles.y}, {"pitch", angles.x}};
+}
+
+constexpr int kPlayerLayer = 11;
+
+// What the player's view points at: the first solid thing on the line from the eye along
+// the view, as a person sees it under the crosshair.
+json crosshair(Engine& engine) {
+    GameObject* player = engine.findWithTag("Player");
+    if (player == nullptr) return nullptr;
+    const auto* look = player->getComponent<LookController>();
+    const GameObject* eye = look != nullptr && look->cameraPivot != nullptr ? look->cameraPivot : player;
+    std::vector<RaycastHit> hits;
+    physics::raycastAll(engine, eye->position(), eye->forward(), 100.0f, hits);
+    const RaycastHit* first = nullptr;
+    for (const RaycastHit& hit : hits) {
+        if (hit.collider == nullptr || hit.collider->isTrigger()) continue;
+        const GameObject& o = hit.collider->gameObject();
+        if (o.layer == kPlayerLayer || &o == player) continue;
+        if (first == nullptr || hit.distance < first->distance) first = &hit;
+    }
+    if (first == nullptr) return nullptr;
+    return {{"path", first->collider->gameObject().path()}, {"distance", first->distance}};
 }
 
 } // namespace
@@ -62,9 +88,17 @@ std::string answerProbe(Engine& engine, DesktopClient& client, const PreferenceS
             if (name == "stick") answer = rect(touch.stickRect());
             for (const auto& b : touch.buttons())
                 if (b.action == name) answer = rect(b.screen);
+        } else if (q.contains("crosshair")) {
+            answer = crosshair(engine);
+        } else if (q.contains("widgetAt")) {
+            const auto at = q["widgetAt"];
+            if (GameObject* w = client.pointers().widgetAt({at.at(0).get<float>(), at.at(1).get<float>()}))
+                answer = w->path();
         } else if (q.contains("pref")) {
             const auto key = q["pref"].get<std::string>();
             if (prefs.hasKey(key)) answer = prefs.getInt(key, 0);
+        } else if (q.contains("time")) {
+            answer = engine.time().timeSinceLevelLoad();
         } else if (q.contains("frameMs")) {
             answer = client.renderer().stats().frameMs;
         }

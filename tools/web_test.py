@@ -47,6 +47,14 @@ BUDGET_FIRST_FRAME_S = 3.0
 ITEM_AT = (0.0, -10.0)
 BOMB_SITE_AT = (10.0, 0.0)
 START_AT = (0.0, -20.0)
+# Its guards, and where the player stops on the way to the bomb site to look for the one there.
+GUARDS = ['Chapters/Chapter1/Mission1/Enemies/' + name for name in ('ItemGuard', 'Patrol', 'SiteGuard')]
+ON_THE_WAY_AT = (5.0, -4.0)
+# The shotgun's pellets spread: guards farther than this are left for when they come closer.
+SHOTGUN_RANGE = 14.0
+GUN = 'Player/Camera/Weapons/Gun1'
+# A phone held across: 19.5:9.
+PHONE = (1560, 720)
 
 
 class Failure(Exception):
@@ -179,10 +187,28 @@ class Page:
         raise Failure('timed out waiting for ' + what)
 
     def touch(self, kind, points):
-        """kind: touchStart, touchMove, touchEnd; points: {finger id: (x, y)} of every finger still down."""
+        """kind: touchStart, touchMove, touchEnd; points: {finger id: (x, y)} of every finger still down
+        (a finger left out of a touchStart or touchMove is lifted; touchEnd lifts them all)."""
         touch_points = [{'x': x, 'y': y, 'id': finger, 'radiusX': 4, 'radiusY': 4, 'force': 1}
                         for finger, (x, y) in points.items()]
         self.call('Input.dispatchTouchEvent', type=kind, touchPoints=touch_points)
+
+    def dom_touch(self, kind, changed, held):
+        """A touch event built in the page and sent to the canvas, for what the DevTools protocol
+        cannot do: lift one finger of several (its touchMove without a finger lifts the one that
+        went down first, whichever was left out). kind: touchstart, touchmove, touchend; changed
+        and held: {finger id: (x, y)}, the fingers this event is about and the others still down."""
+        self.js("""(() => {
+            const canvas = document.getElementById('canvas');
+            const make = (id, p) => new Touch({identifier: id, target: canvas, clientX: p[0], clientY: p[1],
+                                               pageX: p[0], pageY: p[1], screenX: p[0], screenY: p[1],
+                                               radiusX: 4, radiusY: 4, force: 1});
+            const changed = %s.map(([id, p]) => make(id, p));
+            const held = %s.map(([id, p]) => make(id, p));
+            const down = '%s' === 'touchend' ? held : held.concat(changed);
+            canvas.dispatchEvent(new TouchEvent('%s', {changedTouches: changed, touches: down, targetTouches: down,
+                                                       bubbles: true, cancelable: true}));
+        })()""" % (json.dumps(list(changed.items())), json.dumps(list(held.items())), kind, kind))
 
     def tap(self, x, y):
         self.touch('touchStart', {0: (x, y)})
@@ -427,6 +453,125 @@ class Run:
         return 'player at %s with %s hit points' % (
             [round(v, 2) for v in player['position']], self.field('Player', 'PlayerCharacter', 'hitPoints'))
 
+    def game_time(self):
+        return self.page.probe(time=True)
+
+    def shells(self):
+        return self.field(GUN, 'WeaponBehavior', 'bulletsLeft')
+
+    def wait_game_time(self, seconds):
+        until = self.game_time() + seconds
+        self.page.wait_for(lambda: self.game_time() >= until, '%.1f s of game time' % seconds, timeout=120)
+
+    def fire_taps(self):
+        """Every tap of Fire fires the shotgun once while another finger holds the stick."""
+        fire = self.page.probe(touch='Fire')
+        stick = self.page.probe(touch='stick')
+        if not fire or not stick:
+            raise Failure('no touch controls (stick %s, fire %s)' % (stick, fire))
+        if self.page.probe(widgetAt=list(centre(fire))):
+            raise Failure('the Fire button is covered by %s' % self.page.probe(widgetAt=list(centre(fire))))
+        # The stick finger stays down while the Fire finger goes down and up: page-made touch
+        # events, since the DevTools protocol lifts the wrong finger of two.
+        stick_finger = {1: centre(stick)}
+        self.page.dom_touch('touchstart', stick_finger, {})
+        counts = [self.shells()]
+        try:
+            for tap in range(3):
+                # A tap after the pump's cycle (a second of game time): down for one frame, up.
+                self.wait_game_time(1.3)
+                self.page.dom_touch('touchstart', {2: centre(fire)}, stick_finger)
+                self.page.wait_frames(1)
+                self.page.dom_touch('touchend', {2: centre(fire)}, stick_finger)
+                expected = counts[0] - tap - 1
+                self.page.wait_for(lambda: self.shells() <= expected, 'tap %d to fire (shells %s)' % (
+                    tap + 1, counts), timeout=30)
+                counts.append(self.shells())
+        finally:
+            self.page.dom_touch('touchend', stick_finger, {})
+            self.page.wait_frames(2)
+        if counts != [counts[0] - i for i in range(4)]:
+            raise Failure('shells after each tap: %s' % counts)
+        return 'shells %s' % ' -> '.join(str(c) for c in counts)
+
+    def guard_alive(self, path):
+        return self.page.probe(object=path) is not None and \
+            self.field(path, 'NpcHealth', 'dead') is False and (self.field(path, 'NpcHealth', 'hitPoints') or 0) > 0
+
+    def fight(self, within=SHOTGUN_RANGE, give_up=6.0):
+        """Shoots every living guard within `within` m that comes under the crosshair: the look
+        finger drags the view onto it, steered from the player's yaw read back each frame, and
+        Fire is tapped whenever the crosshair is on it. A guard that stays out of sight for
+        `give_up` s of game time is left for later. Returns the guards shot dead."""
+        killed = []
+        look_from = (WIDTH * 0.62, HEIGHT * 0.45)
+        per_px = None  # degrees of yaw a pixel of drag turns, learnt from the first drag
+        for _ in range(12):
+            self.failed_check()
+            me = self.player()
+            alive = [(math.dist(me['position'][::2], p['position'][::2]), g, p) for g in GUARDS
+                     if self.guard_alive(g) for p in [self.page.probe(object=g)]]
+            alive = [a for a in sorted(alive) if a[0] <= within]
+            if not alive:
+                return killed
+            shot_any = False
+            for _, guard, _ in alive:
+                if not self.guard_alive(guard):
+                    continue
+                x, y = look_from
+                self.page.touch('touchStart', {2: (x, y)})
+                started = self.game_time()
+                last_shot = -10.0
+                try:
+                    while self.guard_alive(guard) and self.game_time() - started < give_up:
+                        self.failed_check()
+                        me, them = self.player(), self.page.probe(object=guard)
+                        if not them:
+                            break
+                        dx, dz = them['position'][0] - me['position'][0], them['position'][2] - me['position'][2]
+                        off = (math.degrees(math.atan2(dx, dz)) - me['yaw'] + 180) % 360 - 180
+                        seen = self.page.probe(crosshair=True)
+                        on = seen is not None and seen['path'].startswith(guard)
+                        now = self.game_time()
+                        if on and now - last_shot > 1.2:
+                            # The trigger with a third finger while the look finger holds.
+                            # Fire tapped on its own, the look finger lifted meanwhile (the
+                            # DevTools protocol cannot lift just one finger of two).
+                            self.page.touch('touchEnd', {})
+                            self.page.touch('touchStart', {3: self.fire_point})
+                            self.page.wait_frames(1)
+                            self.page.touch('touchEnd', {})
+                            self.page.touch('touchStart', {2: (x, y)})
+                            last_shot = now
+                            started = now  # in sight: keep at it
+                            shot_any = True
+                        if abs(off) > 0.8:
+                            if per_px is None:
+                                step = 20.0 if off > 0 else -20.0
+                            else:
+                                step = max(-150.0, min(150.0, off / per_px * 0.8))
+                            if not 40 <= x + step <= WIDTH - 40:
+                                # The finger is at the edge of the screen: lift it and start again.
+                                self.page.touch('touchEnd', {})
+                                x = look_from[0]
+                                self.page.touch('touchStart', {2: (x, y)})
+                            before = me['yaw']
+                            x += step
+                            self.page.touch('touchMove', {2: (x, y)})
+                            self.page.wait_frames(2)
+                            turned = (self.player()['yaw'] - before + 180) % 360 - 180
+                            if per_px is None and abs(turned) > 0.5:
+                                per_px = turned / step
+                        else:
+                            self.page.wait_frames(1)
+                finally:
+                    self.page.touch('touchEnd', {})
+                if not self.guard_alive(guard):
+                    killed.append(guard.rsplit('/', 1)[1])
+            if not shot_any:
+                return killed
+        return killed
+
     def play_first_mission(self):
         # The mission's guards shoot: it is played straight through; should they win, it is
         # played again from the failed screen's Restart (at most twice more).
@@ -452,20 +597,30 @@ class Run:
                            'the next level', timeout=180)
         self.kept = {key: self.page.probe(pref=key) for key in
                      ('cash', 'levelReached1', 'Chapter1SelectedLevel', 'Chapters')}
-        return 'in %d attempt%s; paid %d coins; stored %s' % (
-            attempt, '' if attempt == 1 else 's', self.kept['cash'] - self.cash_before_next, self.kept)
+        return 'in %d attempt%s, %s shot; paid %d coins; stored %s' % (
+            attempt, '' if attempt == 1 else 's', ', '.join(self.killed) or 'no guard',
+            self.kept['cash'] - self.cash_before_next, self.kept)
 
     def play_mission_once(self):
         in_trigger = lambda: self.page.probe(widget='HUD/UseButton')
         t0 = time.time()
         hp = lambda: self.field('Player', 'PlayerCharacter', 'hitPoints')
+        self.fire_point = centre(self.page.probe(touch='Fire'))
+        self.killed = []
+        self.killed += self.fight()
+        print('  shot %s after %.1f s, %s hit points' % (self.killed, time.time() - t0, hp()), flush=True)
         self.walk_to(ITEM_AT, until=in_trigger)
+        self.killed += self.fight()
         print('  at the item after %.1f s, %s hit points' % (time.time() - t0, hp()), flush=True)
         self.hold_use(lambda: self.field('GameManager', 'GameManager', 'isCollected'), 'the documents collected',
                       ITEM_AT)
         print('  collected after %.1f s, %s hit points' % (time.time() - t0, hp()), flush=True)
         self.shot('5-collected')
+        self.walk_to(ON_THE_WAY_AT)
+        self.killed += self.fight()
+        print('  shot %s after %.1f s, %s hit points' % (self.killed, time.time() - t0, hp()), flush=True)
         self.walk_to(BOMB_SITE_AT)
+        self.killed += self.fight()
         print('  at the bomb site after %.1f s, %s hit points' % (time.time() - t0, hp()), flush=True)
         self.hold_use(lambda: self.field('GameManager', 'GameManager', 'isPlanted'), 'the bomb planted',
                       BOMB_SITE_AT)
@@ -491,9 +646,41 @@ class Run:
                    self.stick_walks_while_looking_and_firing)
         self.check('level frame time', self.frame_time)
         self.check('a hidden tab pauses the level', self.hidden_tab_pauses)
-        if self.check('the pause menu restarts the level', self.restart_level) and \
-                self.check('first mission played by touch', self.play_first_mission):
-            self.check('progress survives a reload', self.progress_survives_reload)
+        if self.check('the pause menu restarts the level', self.restart_level):
+            self.check('every tap of Fire fires while the stick is held', self.fire_taps)
+            if self.check('first mission played by touch, the guards shot', self.play_first_mission):
+                self.check('progress survives a reload', self.progress_survives_reload)
+        self.check('the level on a phone held across (19.5:9), touch controls shown', self.phone_shaped)
+
+    def phone_shaped(self):
+        width, height = PHONE
+        self.page.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=1,
+                       mobile=True, screenOrientation={'type': 'landscapePrimary', 'angle': 90})
+        self.page.wait_for(lambda: self.page.js('innerWidth') == width and self.page.js('innerHeight') == height,
+                           'the page at %dx%d' % PHONE)
+        # A fresh level from the menu, whatever the level before it came to.
+        self.open_page()
+        self.tap_play_and_level()
+        # A touch on the look area brings up the touch controls.
+        self.page.tap(width * 0.6, height * 0.3)
+        self.page.wait_frames(5)
+        image = self.shot('8-phone-19.5x9')
+        if image.size != PHONE:
+            raise Failure('the screenshot is %dx%d' % image.size)
+        shown = []
+        for name in ('stick', 'Fire', 'Use', 'Jump', 'Reload'):
+            rect = self.page.probe(touch=name)
+            if not rect:
+                continue
+            x, y, w, h = rect
+            if x < 0 or y < 0 or x + w > width or y + h > height:
+                raise Failure('the %s control %s lies off the %dx%d screen' % (name, rect, width, height))
+            if spread(image.crop((int(x), int(y), int(x + w), int(y + h)))) < 5:
+                raise Failure('nothing is drawn where the %s control is' % name)
+            shown.append(name)
+        if 'stick' not in shown or 'Fire' not in shown:
+            raise Failure('the stick and Fire are not both shown (%s)' % shown)
+        return '%s drawn inside the %dx%d page' % (', '.join(shown), width, height)
 
     def frames_beside_desktop(self, binary):
         mean, median, p95 = desktop_frame_time(binary)

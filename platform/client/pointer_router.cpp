@@ -49,6 +49,12 @@ Button* PointerRouter::buttonAt(glm::vec2 screen, bool* blocked) {
     return finder.top != nullptr ? HitFinder::buttonAbove(*finder.top) : nullptr;
 }
 
+GameObject* PointerRouter::widgetAt(glm::vec2 screen) {
+    HitFinder finder(screen);
+    layout_.walk(engine_, drawable_, finder);
+    return finder.top;
+}
+
 PointerRouter::Held* PointerRouter::find(std::int64_t id) {
     for (Held& h : held_)
         if (h.used && h.id == id) return &h;

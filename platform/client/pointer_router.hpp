@@ -19,6 +19,7 @@ namespace sf {
 class Button;
 class Component;
 class Engine;
+class GameObject;
 
 class PointerRouter {
 public:
@@ -44,6 +45,9 @@ public:
 
     // The topmost shown Button under a screen pixel whose graphic or label is hit, or null.
     Button* buttonAt(glm::vec2 screen, bool* blocked = nullptr);
+    // The topmost shown widget under a screen pixel that takes pointers there (so that the
+    // touch controls below it do not get them), or null.
+    GameObject* widgetAt(glm::vec2 screen);
 
 private:
     struct Held {
