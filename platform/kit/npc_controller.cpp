@@ -18,8 +18,6 @@
 namespace sf {
 
 namespace {
-// Enemies' body parts do not block a look, nor volumes on layer 2 (a door's doorway trigger).
-constexpr std::uint32_t kSightMask = ~((1u << 13) | (1u << 2));
 float yawOf(Vec3 v) { return glm::degrees(std::atan2(v.x, v.z)); }
 } // namespace
 
@@ -123,7 +121,7 @@ void NpcController::perceive(NpcPercept& p) {
         const bool inCone = cosine >= std::cos(glm::radians(viewAngle * 0.5f)) || p.playerDistance < 2.0f;
         if (inCone) {
             RaycastHit hit;
-            const bool blocked = physics::linecast(engine(), eye, target, hit, kSightMask) && hit.gameObject() &&
+            const bool blocked = physics::linecast(engine(), eye, target, hit, sightMask) && hit.gameObject() &&
                                  !hit.gameObject()->isChildOf(player_->gameObject()) &&
                                  hit.gameObject() != &player_->gameObject();
             p.seesPlayer = !blocked;
@@ -158,7 +156,7 @@ bool NpcController::findCover(Vec3 self, Vec3 threat, Vec3& out) {
         if (!mesh->nearest(probe, spot, 1.5f)) continue;
         // Hidden when crouched there; a spot right beside the threat is no cover.
         RaycastHit hit;
-        if (!physics::linecast(engine(), spot + Vec3(0, 1.0f, 0), threat, hit, kSightMask)) continue;
+        if (!physics::linecast(engine(), spot + Vec3(0, 1.0f, 0), threat, hit, sightMask)) continue;
         if (!hit.gameObject() || hit.gameObject()->tag == "Player") continue;
         if (glm::length(hit.point - threat) < 1.5f) continue;
         const float d = glm::length(spot - self);

@@ -5,6 +5,7 @@
 // its NpcGun fires, it strikes at close range, it calls allies near it, and its NpcPose shows
 // it. The component's enabled flag is what the weapons read: a disabled controller (a dead
 // enemy, or one switched off by a level) takes no damage from them.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/fields.hpp"
@@ -25,6 +26,9 @@ class PlayerMotor;
 class NpcController : public Component {
     SF_COMPONENT(NpcController)
 public:
+    // What a look meets: not enemies' body parts, nor volumes on layer 2 (the level's trigger
+    // volumes, a door's doorway).
+    static constexpr std::uint32_t sightMask = ~((1u << 13) | (1u << 2));
     // Perception and fighting (see NpcSettings for each).
     float viewRange = 30, viewAngle = 120, noticeTime = 0.5f, hearingRange = 40;
     float attackRange = 22, meleeRange = 1.8f, meleeDamage = 20, meleeInterval = 1.2f;

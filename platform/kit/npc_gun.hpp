@@ -22,7 +22,8 @@ public:
     int magazineSize = 20;
     float reloadTime = 2.2f;
     float range = 80;
-    // Not the enemies' own body parts, nor the volumes on layer 2 (a door's doorway trigger).
+    // Not the enemies' own body parts, nor the volumes on layer 2 (the level's trigger volumes,
+    // a door's doorway).
     std::uint32_t hitMask = ~((1u << 13) | (1u << 2));
     GameObject* muzzle = nullptr;        // where shots leave; unset: the gun's object
     GameObject* muzzleFlash = nullptr;   // shown for a moment with each shot, optional

@@ -1,6 +1,7 @@
 // The level's pool and impact effects with the Bullet world: every listed prefab is made in
 // full when the level loads, nothing of it shows until it is spawned, every index the impact
-// effects name is a pool of objects, and the level's own surfaces take the right marks.
+// effects name is a pool of objects, the level's own surfaces take the right marks, and no
+// trigger volume of any mission stops a shot or a look.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,9 +10,13 @@
 #include "platform/core/render_models.hpp"
 #include "platform/kit/grenade_projectile.hpp"
 #include "platform/kit/impact_effects.hpp"
+#include "platform/kit/land_mine.hpp"
+#include "platform/kit/npc_controller.hpp"
+#include "platform/kit/npc_gun.hpp"
 #include "platform/kit/object_pool.hpp"
 #include "platform/physics/scene/scene_physics.hpp"
 #include "tests/support/game_scenes.hpp"
+#include "weapons/weapon_behavior.hpp"
 
 using namespace sf;
 
@@ -90,6 +95,54 @@ TEST_F(LevelShots, TheGroundTakesADirtMarkAndAWallAConcreteOne) {
     EXPECT_EQ(pool->activeCount(effects->concreteMark), 1);
     EXPECT_NE(effects->SpawnImpact(wall.collider, wall.point, false, false, wall.normal), nullptr);
     EXPECT_EQ(pool->activeCount(effects->concreteImpact), 1);
+}
+
+// The volumes that run the missions (item pick-ups, bomb sites, hack points, set-piece doors)
+// are invisible: a shot of the player's guns or of an enemy's, or an enemy's look, passes
+// through them to what stands behind. A mine's volume is the mine a shot sets off.
+TEST_F(LevelShots, NoTriggerVolumeOfAnyMissionStopsAShotOrALook) {
+    GameObject* chapters = w.find("Chapters");
+    ASSERT_NE(chapters, nullptr);
+    for (GameObject* chapter : chapters->children()) {
+        chapter->setActive(true);
+        for (GameObject* mission : chapter->children()) mission->setActive(true);
+    }
+    w.frames(2);
+
+    std::vector<Collider*> volumes;
+    std::uint32_t bulletMask = 0, gunMask = 0;
+    for (GameObject* root : w.e.scene().roots()) {
+        for (Collider* c : root->getComponentsInChildren<Collider>())
+            if (c->isTrigger() && !c->gameObject().getComponent<LandMine>() && c->gameObject().layer != 10)
+                volumes.push_back(c); // layer 10: the pool's parked arrows
+        for (auto* weapon : root->getComponentsInChildren<WeaponBehavior>(true))
+            if (!weapon->unarmed) bulletMask = weapon->bulletMask;
+        for (auto* gun : root->getComponentsInChildren<NpcGun>()) gunMask = gun->hitMask;
+    }
+    ASSERT_NE(bulletMask, 0u);
+    ASSERT_NE(gunMask, 0u);
+    ASSERT_GE(volumes.size(), 30u); // two objectives in each of the fifteen missions, and the doors
+
+    const struct {
+        const char* what;
+        std::uint32_t mask;
+    } queries[] = {{"the player's shot", bulletMask}, {"an enemy's shot", gunMask}, {"an enemy's look", NpcController::sightMask}};
+    std::vector<RaycastHit> hits;
+    for (Collider* volume : volumes) {
+        // Across the volume through its middle, from outside to outside.
+        const Bounds b = volume->bounds();
+        const Vec3 from{b.min.x - 3, b.center().y, b.center().z};
+        const float length = b.size().x + 6;
+        for (const auto& q : queries) {
+            SCOPED_TRACE(std::string(q.what) + " across " + volume->gameObject().path());
+            physics::raycastAll(w.e, from, {1, 0, 0}, length, hits, q.mask);
+            for (const RaycastHit& hit : hits) {
+                const bool mine = hit.collider && hit.collider->gameObject().getComponent<LandMine>();
+                EXPECT_FALSE(hit.collider && hit.collider->isTrigger() && !mine)
+                    << "stopped at " << hit.collider->gameObject().path();
+            }
+        }
+    }
 }
 
 } // namespace
