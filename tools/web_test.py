@@ -49,9 +49,10 @@ BOMB_SITE_AT = (10.0, 0.0)
 START_AT = (0.0, -20.0)
 # Its guards, and where the player stops on the way to the bomb site to look for the one there.
 GUARDS = ['Chapters/Chapter1/Mission1/Enemies/' + name for name in ('ItemGuard', 'Patrol', 'SiteGuard')]
+APPROACH_AT = (0.0, -15.0)
 ON_THE_WAY_AT = (5.0, -4.0)
 # The shotgun's pellets spread: guards farther than this are left for when they come closer.
-SHOTGUN_RANGE = 14.0
+SHOTGUN_RANGE = 11.0
 GUN = 'Player/Camera/Weapons/Gun1'
 # A phone held across: 19.5:9.
 PHONE = (1560, 720)
@@ -168,6 +169,12 @@ class Page:
     def probe(self, **request):
         answer = self.js("Module.ccall('sf_probe', 'string', ['string'], [%s])" % json.dumps(json.dumps(request)))
         return json.loads(answer)
+
+    def probes(self, *requests):
+        """Several probe requests in one round trip to the page."""
+        answers = self.js("[%s].map(r => Module.ccall('sf_probe', 'string', ['string'], [r]))" % ', '.join(
+            json.dumps(json.dumps(r)) for r in requests))
+        return [json.loads(a) for a in answers]
 
     def frames(self):
         return self.js('(typeof Module !== "undefined" && Module.sfFrames) || 0')
@@ -365,10 +372,35 @@ class Run:
     def player(self):
         return self.page.probe(object='Player')
 
-    def walk_to(self, target, within=0.6, until=None, timeout=240.0):
+    def guard_near(self):
+        """A living guard within the shotgun's reach."""
+        asks = [{'object': 'Player'}]
+        for g in GUARDS:
+            asks += [{'object': g}, {'object': g, 'component': 'NpcHealth', 'field': 'dead'}]
+        answers = self.page.probes(*asks)
+        me = answers[0]
+        for i in range(len(GUARDS)):
+            where, dead = answers[1 + 2 * i], answers[2 + 2 * i]
+            if me and where and dead is False and math.dist(me['position'][::2], where['position'][::2]) <= SHOTGUN_RANGE:
+                return True
+        return False
+
+    def advance(self, target, until=None):
+        """Walks to `target` as walk_to does, and stops to fight whenever a guard comes within reach."""
+        stop = self.guard_near
+        for _ in range(20):
+            if self.walk_to(target, until=until, stop=stop) is not None:
+                return
+            killed = self.fight()
+            self.killed += killed
+            # A guard in reach but out of sight (behind a wall) does not hold the walk up.
+            stop = self.guard_near if killed else None
+        raise Failure('kept meeting guards on the way to %s' % (target,))
+
+    def walk_to(self, target, within=0.6, until=None, timeout=240.0, stop=None):
         """Holds the stick towards `target` (x, z), steered each frame from the position read
         back, until the player has stopped within `within` m of it (or, with `until`, where
-        `until()` holds)."""
+        `until()` holds); None as soon as `stop()` holds."""
         stick = self.page.probe(touch='stick')
         sx, sy = centre(stick)
         reach = stick[3] * 0.45
@@ -385,6 +417,8 @@ class Run:
                     distance = math.hypot(dx, dz)
                     if distance <= within or (until and distance <= within * 3 and until()):
                         break
+                    if stop and stop():
+                        return None
                     # The stick is relative to where the player faces (yaw 0 looks along +Z);
                     # softer near the target, so a long frame does not carry it past.
                     relative = math.atan2(dx, dz) - math.radians(player['yaw'])
@@ -531,7 +565,10 @@ class Run:
                         dx, dz = them['position'][0] - me['position'][0], them['position'][2] - me['position'][2]
                         off = (math.degrees(math.atan2(dx, dz)) - me['yaw'] + 180) % 360 - 180
                         seen = self.page.probe(crosshair=True)
-                        on = seen is not None and seen['path'].startswith(guard)
+                        # On it: the crosshair on the guard, or (the view pointing past its edge)
+                        # within the pellets' spread of its middle.
+                        on = (seen is not None and seen['path'].startswith(guard)) or (
+                            abs(off) < 2.5 and (seen is None or seen['distance'] > math.hypot(dx, dz) - 0.5))
                         now = self.game_time()
                         if on and now - last_shot > 1.2:
                             # The trigger with a third finger while the look finger holds.
@@ -558,7 +595,7 @@ class Run:
                             before = me['yaw']
                             x += step
                             self.page.touch('touchMove', {2: (x, y)})
-                            self.page.wait_frames(2)
+                            self.page.wait_frames(1)
                             turned = (self.player()['yaw'] - before + 180) % 360 - 180
                             if per_px is None and abs(turned) > 0.5:
                                 per_px = turned / step
@@ -609,17 +646,19 @@ class Run:
         self.killed = []
         self.killed += self.fight()
         print('  shot %s after %.1f s, %s hit points' % (self.killed, time.time() - t0, hp()), flush=True)
-        self.walk_to(ITEM_AT, until=in_trigger)
+        self.advance(APPROACH_AT)
+        self.killed += self.fight()
+        self.advance(ITEM_AT, until=in_trigger)
         self.killed += self.fight()
         print('  at the item after %.1f s, %s hit points' % (time.time() - t0, hp()), flush=True)
         self.hold_use(lambda: self.field('GameManager', 'GameManager', 'isCollected'), 'the documents collected',
                       ITEM_AT)
         print('  collected after %.1f s, %s hit points' % (time.time() - t0, hp()), flush=True)
         self.shot('5-collected')
-        self.walk_to(ON_THE_WAY_AT)
+        self.advance(ON_THE_WAY_AT)
         self.killed += self.fight()
         print('  shot %s after %.1f s, %s hit points' % (self.killed, time.time() - t0, hp()), flush=True)
-        self.walk_to(BOMB_SITE_AT)
+        self.advance(BOMB_SITE_AT)
         self.killed += self.fight()
         print('  at the bomb site after %.1f s, %s hit points' % (time.time() - t0, hp()), flush=True)
         self.hold_use(lambda: self.field('GameManager', 'GameManager', 'isPlanted'), 'the bomb planted',
