@@ -33,10 +33,12 @@ protected:
         for (int i = 0; i < limit && !done(); ++i) frames();
         return done();
     }
-    // Frames until scene `index` runs a fresh instance (a level replaced by the level).
+    // Frames until scene `index` runs a fresh instance (a level replaced by the level). The
+    // level streams in a slice of its objects each frame, so how many frames it takes follows
+    // the level's size; the limit only stops a load that never ends.
     bool arriveAt(int index) {
         const Scene* before = &engine.scene();
-        return runUntil([&] { return &engine.scene() != before && engine.scene().buildIndex() == index; }, 60);
+        return runUntil([&] { return &engine.scene() != before && engine.scene().buildIndex() == index; }, 600);
     }
 
     MinimapRegistry minimap;
