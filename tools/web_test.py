@@ -464,8 +464,17 @@ class Run:
     def field(self, path, component, name):
         return self.page.probe(object=path, component=component, field=name)
 
+    def live_level(self):
+        """The level with the player alive: should the guards have won meanwhile, the failed
+        screen's Restart."""
+        restart = self.page.probe(widget='HUD/LevelEnd/FailedScreen/Restart')
+        if restart:
+            self.page.tap(*centre(restart))
+            self.fresh_level()
+
     def restart_level(self):
         """The pause menu's Restart gives a fresh level: the player back at the start, unhurt."""
+        self.live_level()
         self.page.tap(*centre(self.page.wait_for(lambda: self.page.probe(widget='HUD/LevelEnd/PauseButton'),
                                                  'the pause button')))
         restart = self.page.wait_for(lambda: self.page.probe(widget='HUD/LevelEnd/PauseMenu/Restart'),
@@ -731,6 +740,7 @@ class Run:
 
     def hidden_tab_pauses(self):
         # Another tab brought to the front puts this one away; back in front, the level waits paused.
+        self.live_level()
         other = self.page.browser_call('Target.createTarget', url='about:blank')['targetId']
         try:
             self.page.wait_for(lambda: self.page.js('document.visibilityState') == 'hidden', 'the page hidden',
