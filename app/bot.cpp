@@ -79,6 +79,15 @@ template <class T> GameObject* goalOf(Engine& e, GameObject& mission) {
     return nullptr;
 }
 
+// An enemy kept from one frame to the next by its object's id: its body is taken away a while
+// after it dies, and then the id finds nothing where a pointer would dangle.
+template <class T> T* liveById(Engine& e, std::uint64_t id) {
+    if (id == 0) return nullptr;
+    for (T* t : e.findObjectsOfType<T>(true))
+        if (t->gameObject().id() == id) return t;
+    return nullptr;
+}
+
 bool clickButton(Engine& e, const std::string& path) {
     GameObject* o = e.scene().find(path);
     auto* b = o != nullptr ? o->getComponent<Button>() : nullptr;
@@ -325,10 +334,10 @@ public:
     }
 
     // The enemy it fights now, or none.
-    NpcController* target() const { return target_; }
+    NpcController* target() const { return liveById<NpcController>(e_, target_); }
 
     void reset() {
-        target_ = nullptr;
+        target_ = 0;
         seenFor_ = 0;
         fireHeld_ = false;
     }
@@ -354,8 +363,8 @@ public:
             release(in);
             return false;
         }
-        if (best != target_) {
-            target_ = best;
+        if (best->gameObject().id() != target_) {
+            target_ = best->gameObject().id();
             seenFor_ = 0;
             // Where a person's first flick lands: a few degrees off, corrected as it tracks.
             errorYaw_ = (next() - 0.5f) * firstYaw_;
@@ -435,7 +444,7 @@ private:
     }
 
     Engine& e_;
-    NpcController* target_ = nullptr;
+    std::uint64_t target_ = 0;  // the object id of the enemy it fights
     float seenFor_ = 0, errorYaw_ = 0, errorPitch_ = 0;
     bool fireHeld_ = false;
     float reaction_ = 0.3f;   // seconds from first seeing an enemy to the first shot
@@ -499,10 +508,12 @@ private:
             lastAttack_ = t;
         }
         bool struck = false;
-        for (auto& [health, hp] : enemies_) {
-            if (health->hitPoints < hp) struck = true;
-            hp = health->hitPoints;
-        }
+        for (NpcHealth* health : e_.findObjectsOfType<NpcHealth>(true))
+            for (auto& [id, hp] : enemies_)
+                if (id == health->gameObject().id()) {
+                    if (health->hitPoints < hp) struck = true;
+                    hp = health->hitPoints;
+                }
         if (struck && unresolved_ > 0 && now - shotAt_ < 0.5) {
             ++r.shotsHit;
             --unresolved_;
@@ -536,7 +547,7 @@ private:
     // The enemies of the mission as it starts (or restarts), with their hit points.
     void countEnemies() {
         enemies_.clear();
-        for (NpcHealth* h : e_.findObjectsOfType<NpcHealth>()) enemies_.emplace_back(h, h->hitPoints);
+        for (NpcHealth* h : e_.findObjectsOfType<NpcHealth>()) enemies_.emplace_back(h->gameObject().id(), h->hitPoints);
         lastAttack_ = 1e300;
         unresolved_ = 0;
     }
@@ -713,7 +724,6 @@ private:
             if (!(hurt || low) || !findCover(player, *threat, coverPoint_)) return false;
             covering_ = true;
             coveredFor_ = 0;
-            threat_ = threat;
             pilot_.reset();
         }
         Input& in = e_.input();
@@ -761,7 +771,7 @@ private:
         bool lostAlive = false;
         for (NpcController* npc : e_.findObjectsOfType<NpcController>()) {
             if (!npc->enabled() || npc->dead() || !npc->gameObject().activeInHierarchy()) continue;
-            if (npc == lost_) lostAlive = true;
+            if (npc->gameObject().id() == lost_) lostAlive = true;
             const float d = glm::length(Gunner::chest(*npc) - from);
             if (d < nearest || d > kThrowMax || !gunner_.visible(player, from, *npc)) continue;
             sighted_.push_back(npc->gameObject().position());
@@ -783,7 +793,7 @@ private:
             const float d = glm::length(lostWhere_ - from);
             if (d >= nearest && d <= kThrowMax) {
                 at = lostWhere_;
-                lost_ = nullptr;
+                lost_ = 0;
                 return true;
             }
         }
@@ -824,9 +834,9 @@ private:
         LookController* look = player.getComponent<LookController>();
         GameObject* eye = look != nullptr && look->cameraPivot != nullptr ? look->cameraPivot : &player;
         const Vec3 from = eye->position();
-        if (gunner_.target() != nullptr) {
-            lost_ = gunner_.target();
-            lostWhere_ = lost_->gameObject().position();
+        if (NpcController* fought = gunner_.target()) {
+            lost_ = fought->gameObject().id();
+            lostWhere_ = fought->gameObject().position();
             lostAt_ = now;
         }
         if (throw_ == Throw::None) {
@@ -879,13 +889,13 @@ private:
         tap(inputs::grenade, false);
         throw_ = Throw::None;
         throwAgain_ = now + 6.0;
-        lost_ = nullptr;
+        lost_ = 0;
     }
 
     void uncover() {
         throw_ = Throw::None;
         throwAgain_ = 0;
-        lost_ = nullptr;
+        lost_ = 0;
         covering_ = false;
         coverStart_ = -1;
         coverAgain_ = 0;
@@ -1047,7 +1057,7 @@ private:
     Pilot pilot_;
     Gunner gunner_;
     std::vector<std::string> release_;
-    std::vector<std::pair<NpcHealth*, float>> enemies_;
+    std::vector<std::pair<std::uint64_t, float>> enemies_; // the mission's enemies by object id, with their hit points
     double lastAttack_ = 0, shotAt_ = -1e9, missionStart_ = 0;
     int unresolved_ = 0;
     BotMissionResult* current_ = nullptr; // the mission whose shots are counted
@@ -1058,11 +1068,10 @@ private:
     Vec3 throwAt_{0}, lostWhere_{0};
     float throwPitch_ = 0, drawTo_ = 0;
     double throwStart_ = 0, throwAgain_ = 0, lostAt_ = -1e9;
-    NpcController* lost_ = nullptr;  // the enemy last fought, while it may be behind cover
+    std::uint64_t lost_ = 0;         // the enemy last fought (its object id), while it may be behind cover
     std::vector<Vec3> sighted_;      // reused every frame
     bool covering_ = false;
     Vec3 coverPoint_{0};
-    NpcController* threat_ = nullptr;
     float coveredFor_ = 0;
     double coverStart_ = -1, coverAgain_ = 0, hurtAt_ = -1e9;
 };

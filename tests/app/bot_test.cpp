@@ -1,5 +1,6 @@
-// The bot's grenades, seen by their effect on the first mission's guards: a grenade it throws
-// at the two guards standing together lands among them, and after its blast both are dead.
+// The bot against the first mission's guards: a grenade it throws at the two guards standing
+// together lands among them, and after its blast both are dead; and it plays on to the end while the
+// bodies of the guards it shot are taken away under it.
 #include <algorithm>
 #include <functional>
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include "app/bot.hpp"
 #include "app/game_modules.hpp"
+#include "mission/game_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/kit/grenade_projectile.hpp"
 #include "platform/kit/npc_health.hpp"
@@ -89,6 +91,21 @@ TEST_F(BotFight, AGrenadeThrownAtTheGuardsStandingTogetherKillsThemBoth) {
     const Blast& first = blasts.front();
     EXPECT_GE(first.killed, 1) << "the blast at " << first.at.x << ", " << first.at.z << " killed no one";
     EXPECT_EQ(first.down, 2) << "the grenade at " << first.at.x << ", " << first.at.z << " did not land among them";
+}
+
+// The bodies go a moment after each death, while the bot still fights, collects and plants:
+// what it keeps of an enemy from frame to frame must not outlive the enemy's object.
+TEST_F(BotFight, PlaysOnWhileTheBodiesOfTheGuardsItShotAreTakenAway) {
+    int removedWhilePlaying = 0;
+    size_t seen = 0;
+    ASSERT_EQ(play([&](Engine& e) {
+        std::vector<NpcHealth*> now = guards(e);
+        for (NpcHealth* h : now) h->bodyStayTime = 0.1f;
+        const bool playing = GameManager::instance != nullptr && !GameManager::instance->isMissionComplete;
+        if (playing && now.size() < seen) removedWhilePlaying += static_cast<int>(seen - now.size());
+        seen = now.size();
+    }), 0) << "the mission was not won";
+    EXPECT_GE(removedWhilePlaying, 2) << "the guards' bodies were not taken away during the mission";
 }
 
 } // namespace
