@@ -535,13 +535,65 @@ private:
                           : nullptr;
             if (w != nullptr && w->isOwned()) best = i;
         }
-        for (int guard = 0; guard < 12 && best >= 0 && inventory->current() != best; ++guard) {
+        draw(*inventory, best);
+    }
+
+    // Presses the switch button until the weapon in `slot` is drawn, letting each switch finish.
+    void draw(WeaponInventory& inventory, int slot) {
+        idle();
+        for (int guard = 0; guard < 12 && slot >= 0 && inventory.current() != slot; ++guard) {
             tap(inputs::nextWeapon, true);
             frame();
             tap(inputs::nextWeapon, false);
-            for (int i = 0; i < 120 && inventory->switching; ++i) frame();
+            for (int i = 0; i < 120 && inventory.switching; ++i) frame();
             frame();
         }
+    }
+
+    // The slot of the owned melee weapon with the longest reach (the katana), or -1.
+    static int bladeSlot(const WeaponInventory& inventory, float& reach) {
+        int best = -1;
+        reach = 0;
+        for (size_t i = 0; i < inventory.weapons.size(); ++i) {
+            if (static_cast<int>(i) == inventory.grenadeWeapon || inventory.weapons[i] == nullptr) continue;
+            auto* w = inventory.weapons[i]->getComponent<WeaponBehavior>();
+            if (w != nullptr && w->isOwned() && w->meleeSwingDelay != 0 && w->range > reach) {
+                best = static_cast<int>(i);
+                reach = w->range;
+            }
+        }
+        return best;
+    }
+
+    // An enemy at arm's reach and a blade owned: the blade drawn with the switch button, and
+    // the gun it held drawn again once no enemy stands near. Returns whether the blade is drawn
+    // (the gunner then strikes with fire, and it steps in to the enemy in front).
+    bool blade(GameObject& player) {
+        auto* inventory = player.getComponentInChildren<WeaponInventory>();
+        if (inventory == nullptr || inventory->switching || inventory->offhandThrowActive) return false;
+        float reach = 0;
+        const int slot = bladeSlot(*inventory, reach);
+        if (slot < 0) return false;
+        float nearest = 1e9f;
+        const Vec3 p = player.position();
+        for (NpcController* npc : e_.findObjectsOfType<NpcController>()) {
+            if (!npc->enabled() || npc->dead()) continue;
+            Vec3 d = npc->gameObject().position() - p;
+            d.y = 0;
+            nearest = std::min(nearest, glm::length(d));
+        }
+        if (inventory->current() != slot) {
+            if (nearest > reach + kStepIn) return false;
+            gunSlot_ = inventory->current();
+            draw(*inventory, slot);
+            return inventory->current() == slot;
+        }
+        if (nearest > kPutAway && gunSlot_ >= 0) {
+            draw(*inventory, gunSlot_);
+            gunSlot_ = -1;
+            return false;
+        }
+        return true;
     }
 
     // The enemies of the mission as it starts (or restarts), with their hit points.
@@ -590,6 +642,7 @@ private:
         missionStart_ = start;
         countEnemies();
         current_ = &r;
+        gunSlot_ = -1;
         pilot_.reset();
         gunner_.reset();
         uncover();
@@ -679,7 +732,16 @@ private:
                 frame();
                 continue;
             }
+            const bool bladeDrawn = !s_.weak && blade(*player);
             if (gunner_.fight(*player, s_.dt)) {
+                if (bladeDrawn) {
+                    // A blade has no sights; it strikes from a step away.
+                    tap(inputs::aim, false);
+                    NpcController* t = gunner_.target();
+                    Vec3 d = t != nullptr ? t->gameObject().position() - player->position() : Vec3(0);
+                    d.y = 0;
+                    e_.input().setAxis(inputs::moveY, glm::length(d) > kStrikeAt ? 1.0f : 0.0f);
+                }
                 // The magazine ran dry: reload where it stands (cover is for when there is time).
                 WeaponBehavior* w = drawn(*player);
                 tap(inputs::reload, w != nullptr && w->bulletsLeft == 0 && w->ammo > 0 && (f % 2) == 0);
@@ -1064,6 +1126,10 @@ private:
     enum class Throw { None, Aim, Hold, Release };
     static constexpr float kThrowMin = 8.0f, kThrowMax = 20.0f; // metres it throws grenades over
     static constexpr float kGroup = 4.0f;                       // metres between enemies that make a group
+    // Metres beyond the blade's reach an enemy makes it draw the blade, it stands off to
+    // strike, and past which it puts the blade away again.
+    static constexpr float kStepIn = 0.5f, kStrikeAt = 1.2f, kPutAway = 5.0f;
+    int gunSlot_ = -1; // the gun held before the blade was drawn
     Throw throw_ = Throw::None;
     Vec3 throwAt_{0}, lostWhere_{0};
     float throwPitch_ = 0, drawTo_ = 0;

@@ -1,6 +1,7 @@
 // The bot against the first mission's guards: a grenade it throws at the two guards standing
-// together lands among them, and after its blast both are dead; and it plays on to the end while the
-// bodies of the guards it shot are taken away under it.
+// together lands among them, and after its blast both are dead; with a guard at arm's reach it draws
+// the katana, cuts it down and takes its gun up again for the rest; and it plays on to the end
+// while the bodies of the guards it shot are taken away under it.
 #include <algorithm>
 #include <functional>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/kit/grenade_projectile.hpp"
 #include "platform/kit/npc_health.hpp"
+#include "platform/kit/weapon_inventory.hpp"
 #include "platform/prefs/memory_preference_store.hpp"
 #include "progress/keys.hpp"
 
@@ -91,6 +93,36 @@ TEST_F(BotFight, AGrenadeThrownAtTheGuardsStandingTogetherKillsThemBoth) {
     const Blast& first = blasts.front();
     EXPECT_GE(first.killed, 1) << "the blast at " << first.at.x << ", " << first.at.z << " killed no one";
     EXPECT_EQ(first.down, 2) << "the grenade at " << first.at.x << ", " << first.at.z << " did not land among them";
+}
+
+TEST_F(BotFight, CutsDownAGuardAtArmsReachWithTheKatanaAndShootsTheRestWithTheGun) {
+    prefs.setInt(progress::keys::medeival[1], 2);  // the katana bought
+    bool placed = false;
+    std::vector<std::pair<NpcHealth*, float>> before;
+    std::vector<std::string> killedWith;  // the weapon drawn as each guard fell
+    ASSERT_EQ(play([&](Engine& e) {
+        GameObject* player = e.findWithTag("Player");
+        std::vector<NpcHealth*> now = guards(e);
+        if (player == nullptr || now.empty()) return;
+        if (!placed) {
+            // The player stands a step behind the first guard, which faces away.
+            GameObject& guard = now.front()->gameObject();
+            player->setPosition(guard.position() - guard.forward() * 1.5f);
+            placed = true;
+        }
+        auto* inventory = player->getComponentInChildren<WeaponInventory>();
+        const int slot = inventory != nullptr ? inventory->current() : -1;
+        const GameObject* drawn = slot >= 0 ? inventory->weapons[static_cast<size_t>(slot)] : nullptr;
+        for (auto& [h, hp] : before)
+            for (NpcHealth* alive : now)
+                if (alive == h && hp > 0 && h->hitPoints <= 0)
+                    killedWith.push_back(drawn != nullptr ? drawn->name : "none");
+        before.clear();
+        for (NpcHealth* h : now) before.emplace_back(h, h->hitPoints);
+    }), 0) << "the mission was not won";
+    ASSERT_GE(killedWith.size(), 2u);
+    EXPECT_EQ(killedWith.front(), "Katana") << "the guard at arm's reach";
+    EXPECT_EQ(killedWith.back(), "Gun1") << "the last guard, further off";
 }
 
 // The bodies go a moment after each death, while the bot still fights, collects and plants:
