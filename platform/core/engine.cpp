@@ -33,6 +33,7 @@ Engine::Engine(EngineOptions options)
     : options_(std::move(options)), random_(options_.seed), assets_(options_.contentDir) {
     registerBuiltinComponents(*this);
     scene_ = std::make_unique<Scene>(*this, "Empty");
+    addSequenceEntries(0);
 }
 
 Engine::~Engine() {
@@ -218,16 +219,32 @@ void Engine::objectDeactivated(GameObject& o) {
 void Engine::startSequence(Component& owner, std::string_view name, Sequence sequence) {
     if (!sequence.valid()) return;
     if (!owner.object_->live_ || !owner.object_->activeInHierarchy_ || owner.destroyPending_) return;
-    auto entry = std::make_unique<SequenceEntry>();
+    if (spareSequences_.empty()) addSequenceEntries(sequences_.size());
+    SequenceEntry* entry = spareSequences_.back();
+    spareSequences_.pop_back();
+    entry->running = entry->dead = false;
     entry->handle = sequence.release();
     entry->handle.promise().owner = &owner;
     entry->owner = &owner;
-    entry->name = std::string(name);
+    entry->name.assign(name); // a recycled entry keeps its name's room
     entry->lastRunFrame = time_.frameCount;
     ++owner.liveSequences_;
     SequenceEntry& e = *entry;
-    sequences_.push_back(std::move(entry));
+    sequences_.push_back(entry);
     runSequence(e); // runs at once, up to its first wait
+}
+
+void Engine::addSequenceEntries(std::size_t count) {
+    // Entries come in blocks, each as large as all before it together, and the lists have
+    // room for all of them: starting a sequence allocates nothing (its frame comes from a
+    // pool) until more run at once than ever before.
+    count = std::max<std::size_t>(count, 32);
+    sequenceBlocks_.push_back(std::make_unique<SequenceEntry[]>(count));
+    const std::size_t total = sequences_.size() + spareSequences_.size() + count;
+    sequences_.reserve(total);
+    sequenceSnapshot_.reserve(total);
+    spareSequences_.reserve(total);
+    for (std::size_t i = 0; i < count; ++i) spareSequences_.push_back(&sequenceBlocks_.back()[i]);
 }
 
 void Engine::runSequence(SequenceEntry& e) {
@@ -261,8 +278,7 @@ int Engine::sequenceCount(const Component& owner, std::string_view name) const {
 }
 
 void Engine::resumeSequences() {
-    sequenceSnapshot_.clear();
-    for (auto& e : sequences_) sequenceSnapshot_.push_back(e.get());
+    sequenceSnapshot_.assign(sequences_.begin(), sequences_.end());
     for (SequenceEntry* e : sequenceSnapshot_) {
         if (e->dead || e->running || e->lastRunFrame == time_.frameCount) continue;
         auto& p = e->handle.promise();
@@ -283,9 +299,16 @@ void Engine::resumeSequences() {
 }
 
 void Engine::sweepSequences() {
-    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
-                                    [](const std::unique_ptr<SequenceEntry>& e) { return e->dead && !e->running; }),
-                     sequences_.end());
+    // Finished entries are kept for the next sequences, so starting one in play allocates
+    // nothing once as many have run at a time before.
+    auto kept = sequences_.begin();
+    for (SequenceEntry* e : sequences_) {
+        if (e->dead && !e->running)
+            spareSequences_.push_back(e);
+        else
+            *kept++ = e;
+    }
+    sequences_.erase(kept, sequences_.end());
 }
 
 // ---------------------------------------------------------------- objects

@@ -185,6 +185,7 @@ private:
     void enlist(Component& c);
     void resumeSequences();
     void runSequence(SequenceEntry& e);
+    void addSequenceEntries(std::size_t count);
     void killSequence(SequenceEntry& e);
     void sweepSequences();
     void endOfFrame();
@@ -216,8 +217,10 @@ private:
     std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_, guiCallers_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
-    std::vector<std::unique_ptr<SequenceEntry>> sequences_;
+    std::vector<std::unique_ptr<SequenceEntry[]>> sequenceBlocks_; // every entry, running or spare
+    std::vector<SequenceEntry*> sequences_;
     std::vector<SequenceEntry*> sequenceSnapshot_;
+    std::vector<SequenceEntry*> spareSequences_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<GameObject*> doomedRoots_, doomedTree_, touched_; // reused by destruction

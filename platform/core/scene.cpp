@@ -46,6 +46,10 @@ std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
 }
 
 void Scene::addRoot(GameObject* o) { roots_.push_back(o); }
-void Scene::removeRoot(GameObject* o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end()); }
+void Scene::removeRoot(GameObject* o) {
+    // Searched from the end: the root that leaves is most often one just made.
+    auto it = std::find(roots_.rbegin(), roots_.rend(), o);
+    if (it != roots_.rend()) roots_.erase(std::next(it).base());
+}
 
 } // namespace sf

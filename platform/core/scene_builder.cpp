@@ -170,7 +170,8 @@ bool SceneBuilder::buildSome(size_t maxObjects) {
 }
 
 namespace {
-template <class T> T readValue(const json& j, const char* key, const std::string& what) {
+// `file` and `path` only go into the message of a value that cannot be read.
+template <class T> T readValue(const json& j, const char* key, const std::string& file, const std::string& path) {
     T v{};
     struct NoRefs : ResolveContext {
         GameObject* findObject(std::string_view) override { return nullptr; }
@@ -179,7 +180,7 @@ template <class T> T readValue(const json& j, const char* key, const std::string
     try {
         Codec<T>::read(v, j, none);
     } catch (const FieldError& e) {
-        throw SceneError(what + "\"" + key + "\": " + e.what());
+        throw SceneError(file + ": object '" + path + "': \"" + key + "\": " + e.what());
     }
     return v;
 }
@@ -188,21 +189,20 @@ template <class T> T readValue(const json& j, const char* key, const std::string
 void SceneBuilder::buildEntry(size_t index) {
     Entry& e = *entries_[index];
     GameObject* parent = e.parent >= 0 ? entries_[e.parent]->object : externalParent_;
-    GameObject* o = target_.createObject(nameOf(*e.spec, e.overrides), nullptr);
-    if (parent) o->setParent(parent, false);
-    const std::string what = file_ + ": object '" + e.path + "': ";
+    // Made under its parent at once: passing through the roots would cost a search of them.
+    GameObject* o = target_.createObject(nameOf(*e.spec, e.overrides), parent);
     for (const json* s : {e.spec, e.overrides}) {
         if (!s) continue;
-        if (s->contains("tag")) o->tag = readValue<std::string>((*s)["tag"], "tag", what);
+        if (s->contains("tag")) o->tag = readValue<std::string>((*s)["tag"], "tag", file_, e.path);
         if (s->contains("layer")) {
-            o->layer = readValue<int>((*s)["layer"], "layer", what);
+            o->layer = readValue<int>((*s)["layer"], "layer", file_, e.path);
             if (o->layer < 0 || o->layer > 31) fail(e.path, "\"layer\" must be 0 to 31");
         }
-        if (s->contains("active")) o->setActive(readValue<bool>((*s)["active"], "active", what));
-        if (s->contains("position")) o->localPosition = readValue<Vec3>((*s)["position"], "position", what);
+        if (s->contains("active")) o->setActive(readValue<bool>((*s)["active"], "active", file_, e.path));
+        if (s->contains("position")) o->localPosition = readValue<Vec3>((*s)["position"], "position", file_, e.path);
         if (s->contains("rotation"))
-            o->localRotation = quatFromEuler(readValue<Vec3>((*s)["rotation"], "rotation", what));
-        if (s->contains("scale")) o->localScale = readValue<Vec3>((*s)["scale"], "scale", what);
+            o->localRotation = quatFromEuler(readValue<Vec3>((*s)["rotation"], "rotation", file_, e.path));
+        if (s->contains("scale")) o->localScale = readValue<Vec3>((*s)["scale"], "scale", file_, e.path);
         if (!s->contains("components")) continue;
         const json& comps = (*s)["components"];
         if (!comps.is_array()) fail(e.path, "\"components\" must be a list");
@@ -265,16 +265,16 @@ void SceneBuilder::resolve() {
         const ComponentType& type = ComponentRegistry::global().of(*a.component);
         for (auto it = a.spec->begin(); it != a.spec->end(); ++it) {
             if (it.key() == "type" || it.key() == "enabled") continue;
-            std::string where = "component '" + type.name + "': field '" + it.key() + "': ";
+            auto where = [&] { return "component '" + type.name + "': field '" + it.key() + "': "; };
             const FieldInfo* f = type.field(it.key());
-            if (!f) fail(e.path, where + "no such field");
-            if (f->hidden) fail(e.path, where + "not settable in a scene");
+            if (!f) fail(e.path, where() + "no such field");
+            if (f->hidden) fail(e.path, where() + "not settable in a scene");
             try {
                 f->read(*a.component, it.value(), ctx);
             } catch (const FieldError& err) {
-                fail(e.path, where + err.what());
+                fail(e.path, where() + err.what());
             } catch (const json::exception& err) {
-                fail(e.path, where + err.what());
+                fail(e.path, where() + err.what());
             }
         }
     }

@@ -22,6 +22,7 @@ using experimental::suspend_always;
 using experimental::suspend_never;
 } // namespace std
 #endif
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -47,6 +48,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from a pool of reused blocks, so starting a sequence in play (a
+        // reload, a blink) touches the heap only for a frame larger than any before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -33,6 +33,8 @@ PhysicsWorldState::PhysicsWorldState() {
     world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
     // Static objects only change bounds through setPose, which refreshes them one by one.
     world->setForceUpdateAllAabbs(false);
+    events.reserve(64);
+    pending.reserve(64);
 }
 
 PhysicsWorldState::~PhysicsWorldState() {
@@ -61,6 +63,16 @@ void PhysicsWorldState::addToWorld(ColliderRecord& r) {
         world->addCollisionObject(r.object.get(), group, filter);
     }
     r.inWorld = true;
+    // The broadphase's tree takes each new object beside its nearest; objects added in a
+    // row (a scene's file order, a grid) make it a long chain that every later insertion
+    // and query walks. Rebuilt top-down whenever it has doubled, it stays shallow. The
+    // split is worked out down to groups of 8 (Bullet's default of 128 pairs up each
+    // group's leaves in quadratic time, which costs more than the chain).
+    const int leaves = broadphase.m_sets[0].m_leaves;
+    if (leaves >= 2 * balancedLeaves && leaves >= 64) {
+        broadphase.m_sets[0].optimizeTopDown(8);
+        balancedLeaves = leaves;
+    }
 }
 
 void PhysicsWorldState::removeFromWorld(ColliderRecord& r) {
@@ -155,7 +167,16 @@ btTransform PhysicsWorldState::shapeTransform(const ColliderRecord& r, const Pos
 void PhysicsWorldState::enlist(std::unique_ptr<ColliderRecord> record) {
     ColliderRecord& r = *record;
     records.push_back(std::move(record));
-    if (r.trigger) triggers.push_back(r.id);
+    if (r.trigger) {
+        triggers.push_back(r.id);
+        r.inside.reserve(kTriggerRoom);
+    }
+    // A trigger's candidates and contents are at most every collider: with room for that,
+    // tracking triggers never grows a list in play. Doubled, so that adding many stays linear.
+    if (scratchCandidates.capacity() < records.size()) {
+        scratchCandidates.reserve(2 * records.size());
+        scratchInside.reserve(2 * records.size());
+    }
     if (r.enabled) addToWorld(r);
 }
 

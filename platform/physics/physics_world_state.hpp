@@ -66,6 +66,9 @@ struct ColliderRecord {
 
 class PhysicsWorldState {
 public:
+    // Colliders a trigger has room for before its list of what is inside grows.
+    static constexpr std::size_t kTriggerRoom = 16;
+
     PhysicsWorldState();
     ~PhysicsWorldState();
 
@@ -104,6 +107,7 @@ public:
     std::vector<TriggerEvent> pending;
     std::vector<ColliderId> scratchInside;
     std::vector<const btCollisionObject*> scratchCandidates;
+    int balancedLeaves = 0; // leaves of the broadphase's tree when it was last rebuilt
     float stepSeconds = kPhysicsStep;
     bool queriesHitTriggers = true;
 };

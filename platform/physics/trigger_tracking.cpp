@@ -107,7 +107,8 @@ void PhysicsWorldState::updateTriggers() {
                 ++before;
             }
         }
-        t.inside.swap(scratchInside);
+        // Copied, not swapped: each list keeps its own room.
+        t.inside.assign(scratchInside.begin(), scratchInside.end());
     }
 }
 
