@@ -65,13 +65,14 @@ void PhysicsWorldState::addToWorld(ColliderRecord& r) {
     r.inWorld = true;
     // The broadphase's tree takes each new object beside its nearest; objects added in a
     // row (a scene's file order, a grid) make it a long chain that every later insertion
-    // and query walks. Rebuilt top-down whenever it has doubled, it stays shallow. The
+    // and query walks. Rebuilt top-down once as many were added as it held after its last
+    // rebuild (so whenever it has doubled, however many left it since), it stays shallow. The
     // split is worked out down to groups of 8 (Bullet's default of 128 pairs up each
     // group's leaves in quadratic time, which costs more than the chain).
     const int leaves = broadphase.m_sets[0].m_leaves;
-    if (leaves >= 2 * balancedLeaves && leaves >= 64) {
+    if (++addedSinceBalanced >= 64 && addedSinceBalanced >= leaves - addedSinceBalanced) {
         broadphase.m_sets[0].optimizeTopDown(8);
-        balancedLeaves = leaves;
+        addedSinceBalanced = 0;
     }
 }
 

@@ -107,7 +107,7 @@ public:
     std::vector<TriggerEvent> pending;
     std::vector<ColliderId> scratchInside;
     std::vector<const btCollisionObject*> scratchCandidates;
-    int balancedLeaves = 0; // leaves of the broadphase's tree when it was last rebuilt
+    int addedSinceBalanced = 0; // objects added to the broadphase's tree since it was last rebuilt
     float stepSeconds = kPhysicsStep;
     bool queriesHitTriggers = true;
 };
