@@ -17,6 +17,7 @@ constexpr int frameCaps[] = {60, 30, 0};
 constexpr float renderScales[] = {1.0f, 0.75f, 0.5f};
 constexpr float deadZones[] = {0.05f, 0.1f, 0.18f, 0.25f, 0.35f};
 constexpr float gyroSpeeds[] = {0.5f, 1.0f, 1.5f, 2.0f, 3.0f};
+constexpr float volumes[] = {1.0f, 0.75f, 0.5f, 0.25f, 0.0f};
 
 std::string percent(float share) { return std::to_string(static_cast<int>(std::lround(share * 100.0f))) + "%"; }
 const char* onOff(bool on) { return on ? "ON" : "OFF"; }
@@ -114,6 +115,21 @@ void OptionsPanel::Next(int option) {
         if (!gyro_) return;
         s.gyroOnlyWhileAiming = !s.gyroOnlyWhileAiming;
         break;
+    case AimAssistOption:
+        // Off, then the slowdown, then the slowdown with the pull.
+        if (!s.aimAssist) {
+            s.aimAssist = true;
+            s.aimAssistPull = false;
+        } else if (!s.aimAssistPull) {
+            s.aimAssistPull = true;
+        } else {
+            s.aimAssist = s.aimAssistPull = false;
+        }
+        break;
+    case FireOnSight: s.fireOnSight = !s.fireOnSight; break;
+    case EffectsVolume: s.effectsVolume = after(s.effectsVolume, volumes); break;
+    case MusicVolume: s.ambienceVolume = after(s.ambienceVolume, volumes); break;
+    case InterfaceVolume: s.interfaceVolume = after(s.interfaceVolume, volumes); break;
     default: return;
     }
     apply();
@@ -149,6 +165,11 @@ std::string OptionsPanel::label(int option) const {
     case GyroAim: return gyro_ ? std::string("GYRO AIM: ") + onOff(s.gyroAim) : "GYRO AIM: NO GYROSCOPE";
     case GyroSpeed: return "GYRO SPEED: " + percent(s.gyroSensitivity);
     case GyroWhileAiming: return s.gyroOnlyWhileAiming ? "GYRO: WHILE AIMING" : "GYRO: ALWAYS";
+    case AimAssistOption: return !s.aimAssist ? "AIM ASSIST: OFF" : s.aimAssistPull ? "AIM ASSIST: SLOW + PULL" : "AIM ASSIST: SLOW";
+    case FireOnSight: return std::string("FIRE ON SIGHT: ") + onOff(s.fireOnSight);
+    case EffectsVolume: return "EFFECTS: " + percent(s.effectsVolume);
+    case MusicVolume: return "MUSIC: " + percent(s.ambienceVolume);
+    case InterfaceVolume: return "INTERFACE: " + percent(s.interfaceVolume);
     default: return {};
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The settings screen's second page: captions, the colour-blind palette, reduced motion, HUD
-// scale and text size; the frame cap, render scale and shadows; the gamepad stick's curve and
+// scale, text size and firing on sight; the frame cap, render scale, shadows and the volume of
+// effects, ambience and music, and the interface; aim assist, the gamepad stick's curve and
 // dead zone and gyro aim. Each button steps its setting through its values (wrapping round),
 // and the change goes to the input devices at once, which keep it in the settings file. Gyro
 // aim's buttons are disabled, and say so, where no gyroscope is found.
@@ -20,7 +21,8 @@ public:
     // The settings in the order of `labels` and `buttons`.
     enum Option {
         Captions, ColourBlind, ReducedMotion, HudScale, TextSize, FrameCap, RenderScale, Shadows,
-        StickCurveOption, DeadZone, GyroAim, GyroSpeed, GyroWhileAiming, Count
+        StickCurveOption, DeadZone, GyroAim, GyroSpeed, GyroWhileAiming, AimAssistOption, FireOnSight,
+        EffectsVolume, MusicVolume, InterfaceVolume, Count
     };
 
     GameObject* screen = nullptr;        // shown and hidden by Toggle

@@ -79,7 +79,9 @@ Vec2 TouchLayoutEditor::toCanvas(Vec2 p) const {
 bool TouchLayoutEditor::tryPlace(int control, Vec2 centre) {
     // Held inside the screen and under the HUD, so a fast drag to an edge ends at the edge.
     const float half = layout_.controls[static_cast<std::size_t>(control)].size * 0.5f;
-    centre = glm::clamp(centre, Vec2{half, half}, Vec2{width_ - half, TouchLayout::hudTop - half});
+    // The pause button may also go up into its place at the top.
+    const float top = control == TouchLayout::pause ? 1080.0f : TouchLayout::hudTop;
+    centre = glm::clamp(centre, Vec2{half, half}, Vec2{width_ - half, top - half});
     TouchLayout moved = layout_;
     moved.place(control, centre, *aspect_, width_);
     if (moved.problem(*aspect_)) return false;

@@ -17,11 +17,15 @@ void TouchLayoutPlacement::place() {
     const TouchControls& touch = devices->touch();
     for (int i = 0; i < TouchLayout::controlCount; ++i) {
         if (TouchLayout::names[static_cast<std::size_t>(i)] != control) continue;
-        // The layout's units are the canvas's, from its bottom-left corner.
-        const glm::vec4 r = touch.current().rect(i, touch.aspect(), touch.canvasWidth());
-        rect->anchorMin = rect->anchorMax = {0.0f, 0.0f};
-        rect->offsetMin = {r.x, r.y};
-        rect->offsetMax = {r.x + r.z, r.y + r.w};
+        // The layout's units are the canvas's, from its bottom-left corner. The widget keeps
+        // its own anchor point (the pause button's is the top middle), so at its default
+        // place it is just as the scene has it.
+        const float width = touch.canvasWidth();
+        const glm::vec4 r = touch.current().rect(i, touch.aspect(), width);
+        if (rect->anchorMin != rect->anchorMax) rect->anchorMin = rect->anchorMax = {0.0f, 0.0f};
+        const Vec2 at{rect->anchorMin.x * width, rect->anchorMin.y * 1080.0f};
+        rect->offsetMin = Vec2{r.x, r.y} - at;
+        rect->offsetMax = Vec2{r.x + r.z, r.y + r.w} - at;
         return;
     }
 }

@@ -107,8 +107,9 @@ bool DesktopClient::filter(const SDL_Event& e) {
     // A key or a pad hands the mouse to look once a level plays; until then menus and
     // the HUD's buttons stay clickable with the pointer.
     if ((e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_CONTROLLERBUTTONDOWN) lookWanted_ = true;
-    if (e.type == SDL_KEYDOWN && !playing_) {
+    if (e.type == SDL_KEYDOWN && !playing_ && !devices_->capturing()) {
         // Arrow keys walk the menus' buttons; Enter and Space come back as Submit and Jump.
+        // While the controls panel waits for a key to bind, the arrows are keys like any other.
         const SDL_Keycode k = e.key.keysym.sym;
         const glm::vec2 dir = k == SDLK_UP ? glm::vec2{0, -1} : k == SDLK_DOWN ? glm::vec2{0, 1}
                               : k == SDLK_LEFT ? glm::vec2{-1, 0} : k == SDLK_RIGHT ? glm::vec2{1, 0} : glm::vec2{0};

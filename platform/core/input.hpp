@@ -70,6 +70,13 @@ inline constexpr std::string_view moveX = "MoveX";   // strafe, -1 left .. 1 rig
 inline constexpr std::string_view moveY = "MoveY";   // -1 back .. 1 forward
 inline constexpr std::string_view lookX = "LookX";   // degrees of yaw this frame
 inline constexpr std::string_view lookY = "LookY";   // degrees of pitch this frame, up positive
+// The part of LookX and LookY that came from touch and the gamepad stick, which aim assist
+// may slow (the mouse's is never assisted).
+inline constexpr std::string_view assistedLookX = "AssistedLookX";
+inline constexpr std::string_view assistedLookY = "AssistedLookY";
+// Held by aim assist while the crosshair rests on a visible enemy and firing on sight is on;
+// the player's fire reads it as well as Fire.
+inline constexpr std::string_view sightFire = "SightFire";
 } // namespace inputs
 
 } // namespace sf

@@ -79,6 +79,12 @@ void PlaySettings::read(const json& j, const std::string& source, std::vector<st
     r.flag("gyroAim", gyroAim);
     r.number("gyroSensitivity", gyroSensitivity, minGyroSensitivity, maxGyroSensitivity);
     r.flag("gyroOnlyWhileAiming", gyroOnlyWhileAiming);
+    r.flag("aimAssist", aimAssist);
+    r.flag("aimAssistPull", aimAssistPull);
+    r.flag("fireOnSight", fireOnSight);
+    r.number("effectsVolume", effectsVolume, 0.0f, 1.0f);
+    r.number("ambienceVolume", ambienceVolume, 0.0f, 1.0f);
+    r.number("interfaceVolume", interfaceVolume, 0.0f, 1.0f);
 }
 
 void PlaySettings::write(json& j) const {
@@ -100,6 +106,12 @@ void PlaySettings::write(json& j) const {
     j["gyroAim"] = gyroAim;
     j["gyroSensitivity"] = within(gyroSensitivity, minGyroSensitivity, maxGyroSensitivity, d.gyroSensitivity);
     j["gyroOnlyWhileAiming"] = gyroOnlyWhileAiming;
+    j["aimAssist"] = aimAssist;
+    j["aimAssistPull"] = aimAssistPull;
+    j["fireOnSight"] = fireOnSight;
+    j["effectsVolume"] = within(effectsVolume, 0.0f, 1.0f, d.effectsVolume);
+    j["ambienceVolume"] = within(ambienceVolume, 0.0f, 1.0f, d.ambienceVolume);
+    j["interfaceVolume"] = within(interfaceVolume, 0.0f, 1.0f, d.interfaceVolume);
 }
 
 bool reducedMotion(Engine& engine) {

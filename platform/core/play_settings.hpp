@@ -1,7 +1,8 @@
 #pragma once
 // The player's comfort, picture and aim-device settings, kept in the settings file beside
 // the look speeds: captions, a colour-blind palette, reduced motion, HUD and text sizes,
-// the frame cap, render scale and shadow quality, the gamepad stick's response and gyro aim.
+// the frame cap, render scale and shadow quality, the gamepad stick's response, gyro aim, aim
+// assist, firing on sight and the volume of each sound bus.
 // The client provides them as an engine service, so components read what is in force now.
 #include <string>
 #include <vector>
@@ -28,6 +29,15 @@ struct PlaySettings {
     bool gyroAim = false;         // turn the view with the device's (or pad's) gyroscope
     float gyroSensitivity = 1.0f; // degrees of look per degree the device turns
     bool gyroOnlyWhileAiming = false;
+    // Help for touch and gamepad aim (never the mouse): the look slows while the crosshair is
+    // on a visible enemy, and with the pull it also drifts gently towards one close by.
+    bool aimAssist = false;
+    bool aimAssistPull = false;
+    // Touch play without a fire button: the weapon fires while the crosshair rests on a
+    // visible enemy.
+    bool fireOnSight = false;
+    // The player's share of each sound bus, on top of the place's own mix.
+    float effectsVolume = 1.0f, ambienceVolume = 1.0f, interfaceVolume = 1.0f;
 
     static constexpr float minHudScale = 0.75f, maxHudScale = 1.5f;
     static constexpr float minRenderScale = 0.5f, maxRenderScale = 1.0f;

@@ -4,12 +4,14 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/core/play_settings.hpp"
+#include "platform/kit/aim_assist.hpp"
 #include "platform/kit/player_input.hpp"
 
 namespace sf {
 
 void LookController::awake() {
     input_ = gameObject().getComponent<PlayerInput>();
+    assist_ = gameObject().getComponent<AimAssist>();
     // Start from the pivot's authored tilt (Euler x is positive looking down).
     if (cameraPivot) pitch_ = -deltaAngle(0, cameraPivot->localEulerAngles().x);
 }
@@ -24,11 +26,20 @@ void LookController::update() {
     const bool still = reducedMotion(engine());
     // Yaw is taken from the body each frame, so a spawner that turns the player is kept.
     const float kickYaw = still ? 0.0f : recoilX - appliedRecoilX_;
-    const float yaw = gameObject().eulerAngles().y + input_->lookX() * sensitivity * sensitivityScale + kickYaw;
+    // Aim assist slows the touch and stick share of the look and may add its pull.
+    float lookX = input_->lookX(), lookY = input_->lookY();
+    AimAssist::LookHelp help;
+    if (assist_ && assist_->enabled()) {
+        const float ax = input_->assistedLookX(), ay = input_->assistedLookY();
+        help = assist_->lookHelp(dt, ax != 0.0f || ay != 0.0f);
+        lookX -= ax * (1.0f - help.keep);
+        lookY -= ay * (1.0f - help.keep);
+    }
+    const float yaw = gameObject().eulerAngles().y + lookX * sensitivity * sensitivityScale + kickYaw + help.pullYaw;
     appliedRecoilX_ = still ? 0.0f : recoilX;
     gameObject().setRotation(quatFromEuler({0, yaw, 0}));
 
-    const float dy = input_->lookY() * sensitivity * sensitivityScale * (invert ? -1.0f : 1.0f);
+    const float dy = lookY * sensitivity * sensitivityScale * (invert ? -1.0f : 1.0f) + help.pullPitch;
     pitch_ = std::clamp(pitch_ + dy, -pitchLimit, pitchLimit);
     inputY = std::clamp(pitch_ + (still ? 0.0f : recoilY), -pitchLimit, pitchLimit);
     if (cameraPivot) cameraPivot->setLocalEulerAngles({-inputY, 0, 0});

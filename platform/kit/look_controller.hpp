@@ -4,10 +4,12 @@
 // the view never tips over. The look input is already in degrees for this frame, so the turn
 // does not scale with frame time; at time scale 0 (paused, or the level over) it does not turn.
 // The weapons' kick adds recoilX (yaw) and recoilY (pitch, up positive), which settle back.
+// An AimAssist beside it slows the touch and stick look on an enemy and may pull towards one.
 #include "platform/core/fields.hpp"
 
 namespace sf {
 
+class AimAssist;
 class PlayerInput;
 
 class LookController : public Component {
@@ -33,6 +35,7 @@ public:
 
 private:
     PlayerInput* input_ = nullptr;
+    AimAssist* assist_ = nullptr;
     float pitch_ = 0;
     float appliedRecoilX_ = 0; // the part of recoilX already turned into the body's yaw
 };

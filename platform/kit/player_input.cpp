@@ -26,8 +26,9 @@ void PlayerInput::fillFrame() const {
     const Input& in = input();
     usePress_ = in.pressed(inputs::use);
     useHold_ = in.held(inputs::use);
-    firePress_ = in.pressed(inputs::fire);
-    fireHold_ = in.held(inputs::fire);
+    // Aim assist's fire on sight holds the trigger as the fire button does.
+    firePress_ = in.pressed(inputs::fire) || in.pressed(inputs::sightFire);
+    fireHold_ = in.held(inputs::fire) || in.held(inputs::sightFire);
     reloadPress_ = in.pressed(inputs::reload);
     zoomPress_ = in.pressed(inputs::aim);
     zoomHold_ = in.held(inputs::aim);
@@ -50,6 +51,8 @@ void PlayerInput::fillFrame() const {
     moveY_ = in.axis(inputs::moveY);
     lookX_ = in.axis(inputs::lookX);
     lookY_ = in.axis(inputs::lookY);
+    assistedLookX_ = in.axis(inputs::assistedLookX);
+    assistedLookY_ = in.axis(inputs::assistedLookY);
     // Inside a physics step the engine still holds the previous frame's sample.
     const long long sample = time().inFixedStep ? time().frameCount - 1 : time().frameCount;
     if (latchedFrame_ != sample) {

@@ -49,6 +49,9 @@ public:
     float moveY() const { return fresh().moveY_; }  // -1 back .. 1 forward
     float lookX() const { return fresh().lookX_; }  // degrees of yaw this frame
     float lookY() const { return fresh().lookY_; }  // degrees of pitch this frame, up positive
+    // The part of the look from touch and the gamepad stick, which aim assist may slow.
+    float assistedLookX() const { return fresh().assistedLookX_; }
+    float assistedLookY() const { return fresh().assistedLookY_; }
 
     void update() override { fresh(); }
     static void describe(TypeBuilder<PlayerInput>& t);
@@ -68,7 +71,7 @@ private:
     mutable bool jumpPress_ = false, jumpHold_ = false, crouchPress_ = false, crouchHold_ = false;
     mutable bool sprintHold_ = false, holsterPress_ = false, dropPress_ = false;
     mutable bool selectNextPress_ = false, selectPreviousPress_ = false;
-    mutable float moveX_ = 0, moveY_ = 0, lookX_ = 0, lookY_ = 0;
+    mutable float moveX_ = 0, moveY_ = 0, lookX_ = 0, lookY_ = 0, assistedLookX_ = 0, assistedLookY_ = 0;
     // Which view the state holds: a frame's sample, or a physics step's.
     mutable long long sampleFrame_ = -1; // frame view of this frame (-1: none yet)
     mutable double stepTime_ = -1;       // step view of the step at this time (-1: none)

@@ -1,5 +1,6 @@
 #include "platform/kit/register.hpp"
 
+#include "platform/kit/aim_assist.hpp"
 #include "platform/kit/ammo_label.hpp"
 #include "platform/kit/arrow_projectile.hpp"
 #include "platform/kit/body_part_hitbox.hpp"
@@ -43,6 +44,7 @@ void registerKitComponents() {
     r.add<Crosshair>();
     r.add<DamageIndicator>();
     r.add<LookController>();
+    r.add<AimAssist>();
     r.add<CameraRig>();
     r.add<WeaponInventory>();
     r.add<ArrowProjectile>();

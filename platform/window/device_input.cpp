@@ -72,6 +72,7 @@ void DeviceInput::updateGyroSensors() {
 
 void DeviceInput::rebuildKeyTable() {
     touch_.setLayouts(settings_.touchLayouts);
+    touch_.setFireButtonShown(!settings_.play.fireOnSight);
     padTable_.fill(-1);
     for (const auto& [action, buttonName] : settings_.padButtons) {
         const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(buttonName.c_str());
@@ -348,10 +349,11 @@ void DeviceInput::endFrame(float dt) {
     const InputSettings& s = settings_;
     const float zoom = std::clamp(aimZoom_, 0.0f, 1.0f);
     const auto aimed = [&](float aim, float scope) { return 1.0f + ((aimScoped_ ? scope : aim) - 1.0f) * zoom; };
-    glm::vec2 look = mouseLook_ * s.mouseSensitivity * aimed(s.mouseAimScale, s.mouseScopeScale);
-    look += touch_.takeLookDelta() * s.touchSensitivity * aimed(s.touchAimScale, s.touchScopeScale);
-    look += stickResponse(rightStick_, p.stickCurve, p.stickExponent, p.stickDeadZone) * s.gamepadLookSpeed * dt *
-            aimed(s.gamepadAimScale, s.gamepadScopeScale);
+    // Touch and the stick may be slowed by aim assist; the mouse and the gyroscope never are.
+    glm::vec2 assisted = touch_.takeLookDelta() * s.touchSensitivity * aimed(s.touchAimScale, s.touchScopeScale);
+    assisted += stickResponse(rightStick_, p.stickCurve, p.stickExponent, p.stickDeadZone) * s.gamepadLookSpeed * dt *
+                aimed(s.gamepadAimScale, s.gamepadScopeScale);
+    glm::vec2 look = assisted + mouseLook_ * s.mouseSensitivity * aimed(s.mouseAimScale, s.mouseScopeScale);
     if (p.gyroAim && (!p.gyroOnlyWhileAiming || zoom > 0.0f)) {
         look += gyroLook(padGyro_, dt, p.gyroSensitivity, SDL_ORIENTATION_PORTRAIT);
         look += gyroLook(deviceGyro_, dt, p.gyroSensitivity, orientation_);
@@ -359,6 +361,8 @@ void DeviceInput::endFrame(float dt) {
     mouseLook_ = {0.0f, 0.0f};
     input_.setAxis(inputs::lookX, look.x);
     input_.setAxis(inputs::lookY, -look.y * invert);
+    input_.setAxis(inputs::assistedLookX, assisted.x);
+    input_.setAxis(inputs::assistedLookY, -assisted.y * invert);
 }
 
 void DeviceInput::releaseAll() {

@@ -48,7 +48,7 @@ bool TouchControls::pointerDown(std::int64_t id, glm::vec2 p) {
     for (Button& b : buttons_) {
         // Round buttons: only the disc inside the square counts.
         const glm::vec2 c{b.screen.x + b.screen.z * 0.5f, b.screen.y + b.screen.w * 0.5f};
-        if (b.pointer == noPointer && glm::length(p - c) <= b.screen.z * 0.5f) {
+        if (shown(b) && b.pointer == noPointer && glm::length(p - c) <= b.screen.z * 0.5f) {
             b.pointer = id;
             return true;
         }
@@ -94,6 +94,13 @@ void TouchControls::releaseAll() {
     stick_ = lookDelta_ = {0.0f, 0.0f};
 }
 
+void TouchControls::setFireButtonShown(bool shown) {
+    if (shown == fireShown_) return;
+    fireShown_ = shown;
+    for (Button& b : buttons_)
+        if (b.action == inputs::fire) b.pointer = noPointer;
+}
+
 glm::vec2 TouchControls::takeLookDelta() {
     const glm::vec2 d = lookDelta_;
     lookDelta_ = {0.0f, 0.0f};
@@ -116,7 +123,8 @@ void TouchControls::appendUi(std::vector<UiElement>& out, const SpriteAtlas& atl
     const float r = stickScreen_.z * 0.5f, knob = stickScreen_.z * 0.4f;
     const glm::vec2 c{stickScreen_.x + r + stick_.x * r, stickScreen_.y + r - stick_.y * r};
     image({c.x - knob * 0.5f, c.y - knob * 0.5f, knob, knob}, "ui/stick_knob", stickColor);
-    for (const Button& b : buttons_) image(b.screen, b.sprite, b.pointer != noPointer ? pressed : idle);
+    for (const Button& b : buttons_)
+        if (shown(b)) image(b.screen, b.sprite, b.pointer != noPointer ? pressed : idle);
 }
 
 } // namespace sf

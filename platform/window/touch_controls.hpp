@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/input.hpp"
 #include "platform/render/frame.hpp"
 #include "platform/render/sprite_atlas.hpp"
 #include "platform/window/touch_layout.hpp"
@@ -60,6 +61,10 @@ public:
     const std::array<Button, buttonCount>& buttons() const { return buttons_; }
     bool held(std::size_t button) const { return buttons_[button].pointer != noPointer; }
 
+    // Firing on sight takes the fire button away: not drawn, and a press there looks instead.
+    void setFireButtonShown(bool shown);
+    bool fireButtonShown() const { return fireShown_; }
+
     bool visible() const { return visible_; }
     void setVisible(bool v) { visible_ = v; }
 
@@ -78,6 +83,8 @@ private:
     std::int64_t stickPointer_ = noPointer, lookPointer_ = noPointer;
     glm::vec2 stick_{0.0f}, lookLast_{0.0f}, lookDelta_{0.0f};
     bool visible_ = true;
+    bool fireShown_ = true;
+    bool shown(const Button& b) const { return fireShown_ || b.action != inputs::fire; }
 };
 
 } // namespace sf

@@ -12,11 +12,11 @@ namespace sf {
 
 const std::array<std::string_view, TouchLayout::controlCount> TouchLayout::names = {
     inputs::fire, inputs::aim, inputs::reload, inputs::jump, inputs::crouch, inputs::melee,
-    inputs::grenade, inputs::nextWeapon, inputs::fireMode, inputs::flashlight, "Stick", inputs::use};
+    inputs::grenade, inputs::nextWeapon, inputs::fireMode, inputs::flashlight, "Stick", inputs::use, inputs::pause};
 
 const std::array<std::string_view, TouchLayout::controlCount> TouchLayout::sprites = {
     "touch/fire", "touch/aim", "touch/reload", "touch/jump", "touch/crouch", "touch/melee",
-    "touch/grenade", "touch/switch_weapon", "touch/fire_mode", "touch/flashlight", "ui/stick_base", "ui/use"};
+    "touch/grenade", "touch/switch_weapon", "touch/fire_mode", "touch/flashlight", "ui/stick_base", "ui/use", "touch/pause"};
 
 const std::array<TouchLayout::Aspect, 4> TouchLayout::aspects = {{
     {"4:3", 4.0f / 3.0f}, {"16:10", 16.0f / 10.0f}, {"16:9", 16.0f / 9.0f}, {"19.5:9", 19.5f / 9.0f}}};
@@ -42,6 +42,7 @@ constexpr glm::vec2 stickCentre{280, 280};
 constexpr float stickSize = 320;
 constexpr glm::vec2 useCentre{600, 250};
 constexpr float useSize = 160;
+constexpr float pauseTop = 1070, pauseSize = 100;  // at the top in the middle
 
 bool finiteNumber(const nlohmann::json& v) {
     return v.is_number() && std::isfinite(v.get<double>()) && std::abs(v.get<double>()) < 1e6;
@@ -62,6 +63,7 @@ TouchLayout TouchLayout::defaults(const Aspect& a) {
         l.controls[static_cast<std::size_t>(i)] = {{w + rightHanded[i].fromRight.x, rightHanded[i].fromRight.y}, rightHanded[i].size};
     l.controls[stick] = {stickCentre, stickSize};
     l.controls[use] = {useCentre, useSize};
+    l.controls[pause] = {{w * 0.5f, pauseTop - pauseSize * 0.5f}, pauseSize};
     return l;
 }
 
@@ -103,7 +105,10 @@ std::optional<std::string> TouchLayout::problem(const Aspect& a) const {
         const glm::vec4 r = rect(i, a, w);
         if (!(r.x >= -0.5f && r.y >= -0.5f && r.x + r.z <= w + 0.5f && r.y + r.w <= 1080.5f))
             return name + " leaves the screen";
-        if (r.y + r.w > hudTop + 0.5f) return name + " is in the HUD at the top";
+        const glm::vec4 slot = pauseSlot(w);
+        const bool inSlot = i == pause && r.x >= slot.x - 0.5f && r.y >= slot.y - 0.5f &&
+                            r.x + r.z <= slot.x + slot.z + 0.5f && r.y + r.w <= slot.y + slot.w + 0.5f;
+        if (!inSlot && r.y + r.w > hudTop + 0.5f) return name + " is in the HUD at the top";
         if (overlap(r, minimapRect(a, w)) > 0.5f) return name + " is on the minimap";
         for (int j = 0; j < i; ++j)
             if (overlap(r, rect(j, a, w)) > 0.5f) return name + " overlaps " + std::string(names[static_cast<std::size_t>(j)]);

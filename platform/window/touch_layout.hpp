@@ -16,12 +16,13 @@
 namespace sf {
 
 struct TouchLayout {
-    // The buttons in the touch controls' order, then the stick, then the level's use button
-    // (a widget of the level's HUD that follows the layout, see TouchLayoutPlacement).
+    // The buttons in the touch controls' order, then the stick, then the level's use and pause
+    // buttons (widgets of the level's HUD that follow the layout, see TouchLayoutPlacement).
     static constexpr int buttonCount = 10;
     static constexpr int stick = buttonCount;
     static constexpr int use = buttonCount + 1;
-    static constexpr int controlCount = buttonCount + 2;
+    static constexpr int pause = buttonCount + 2;
+    static constexpr int controlCount = buttonCount + 3;
     // The action of each control ("Stick" for the stick): the names in the settings file.
     static const std::array<std::string_view, controlCount> names;
     static const std::array<std::string_view, controlCount> sprites;
@@ -61,6 +62,10 @@ struct TouchLayout {
     static constexpr float hudTop = 840.0f;                      // canvas y the controls stay under
     static constexpr glm::vec4 minimapInset{40, 460, 260, 260};  // from the stick's side's edge
     glm::vec4 minimapRect(const Aspect& a, float width) const;
+    // The pause button may also stay at the top, in the gap of the HUD between the health and
+    // the accuracy readouts, above the tasks (its default place); elsewhere it is a control
+    // like the others.
+    static glm::vec4 pauseSlot(float width) { return {width * 0.5f - 110.0f, 958.0f, 220.0f, 122.0f}; }
 
     // Why the layout does not fit its shape (a control off the canvas or in the HUD's places,
     // two overlapping, a size or opacity out of range), or nothing when it fits.

@@ -77,6 +77,15 @@ TEST_F(OptionsScreen, EachButtonStepsItsSettingIntoTheFileAndShowsIt) {
         {"StickCurve", "STICK: EXPONENT 3", [](const PlaySettings& p) { return p.stickExponent == 3.0f; }},
         {"StickCurve", "STICK: LINEAR", [](const PlaySettings& p) { return p.stickCurve == StickCurve::Linear; }},
         {"DeadZone", "DEAD ZONE: 25%", [](const PlaySettings& p) { return std::abs(p.stickDeadZone - 0.25f) < 1e-5f; }},
+        {"AimAssist", "AIM ASSIST: SLOW", [](const PlaySettings& p) { return p.aimAssist && !p.aimAssistPull; }},
+        {"AimAssist", "AIM ASSIST: SLOW + PULL", [](const PlaySettings& p) { return p.aimAssist && p.aimAssistPull; }},
+        {"AimAssist", "AIM ASSIST: OFF", [](const PlaySettings& p) { return !p.aimAssist && !p.aimAssistPull; }},
+        {"AimAssist", "AIM ASSIST: SLOW", [](const PlaySettings& p) { return p.aimAssist; }},
+        {"FireOnSight", "FIRE ON SIGHT: ON", [](const PlaySettings& p) { return p.fireOnSight; }},
+        {"EffectsVolume", "EFFECTS: 75%", [](const PlaySettings& p) { return p.effectsVolume == 0.75f; }},
+        {"MusicVolume", "MUSIC: 75%", [](const PlaySettings& p) { return p.ambienceVolume == 0.75f; }},
+        {"InterfaceVolume", "INTERFACE: 75%", [](const PlaySettings& p) { return p.interfaceVolume == 0.75f; }},
+        {"InterfaceVolume", "INTERFACE: 50%", [](const PlaySettings& p) { return p.interfaceVolume == 0.5f; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -87,6 +96,14 @@ TEST_F(OptionsScreen, EachButtonStepsItsSettingIntoTheFileAndShowsIt) {
     }
     // The look speeds set on the first page are kept.
     EXPECT_FLOAT_EQ(file.onDisk().fieldOfView, InputSettings::defaults().fieldOfView);
+    // Firing on sight takes the touch fire button away: a press where it was fires nothing.
+    const glm::vec4 fire = devices.touch().buttons()[0].screen;
+    ASSERT_EQ(devices.touch().buttons()[0].action, inputs::fire);
+    EXPECT_FALSE(devices.touch().fireButtonShown());
+    devices.touch().setVisible(true);
+    EXPECT_TRUE(devices.touch().pointerDown(5, {fire.x + fire.z * 0.5f, fire.y + fire.w * 0.5f})) << "it looks instead";
+    EXPECT_FALSE(devices.touch().held(0));
+    devices.touch().pointerUp(5);
 
     // No gyroscope on this machine: the option says so and its buttons do nothing.
     EXPECT_EQ(shown(page + "GyroAim/Label"), "GYRO AIM: NO GYROSCOPE");

@@ -188,6 +188,25 @@ TEST_F(SettingsScreen, TheLayoutEditorMovesResizesAndMirrorsTheTouchControls) {
         EXPECT_TRUE(fires(centre(devices.touch().buttons()[0].screen)));
         EXPECT_TRUE(file.onDisk().touchLayouts.at(shape).controls[TouchLayout::stick].centre.x > 1080.0f);
 
+        // The pause button comes down from its place at the top among the controls, and back.
+        const auto pauseCentre = [&] {
+            const glm::vec4 r = devices.touch().current().rect(TouchLayout::pause, devices.touch().aspect(), devices.touch().canvasWidth());
+            return glm::vec2{r.x + r.z * 0.5f, r.y + r.w * 0.5f};
+        };
+        const auto onScreen = [&](glm::vec2 c) { return glm::vec2{c.x * size.y / 1080.0f, size.y - c.y * size.y / 1080.0f}; };
+        const glm::vec2 top = pauseCentre(), down{top.x, 560.0f};
+        EXPECT_GT(top.y, TouchLayout::hudTop);
+        ASSERT_TRUE(router.pointerDown(5, onScreen(top)));
+        router.pointerMove(5, onScreen(down));
+        router.pointerUp(5, onScreen(down));
+        EXPECT_NEAR(pauseCentre().y, down.y, 0.5f);
+        EXPECT_NEAR(file.onDisk().touchLayouts.at(shape).controls[TouchLayout::pause].centre.y, down.y, 0.5f);
+        router.pointerDown(6, onScreen(down));
+        router.pointerMove(6, onScreen(top));
+        router.pointerUp(6, onScreen(top));
+        EXPECT_NEAR(pauseCentre().y, top.y, 0.5f);
+        EXPECT_FALSE(devices.touch().current().problem(devices.touch().aspect()).has_value());
+
         // Reset: the default, which the file no longer needs to hold.
         click("Menu/Settings/LayoutEditor/Screen/Reset");
         EXPECT_EQ(devices.touch().current(), TouchLayout::defaults(devices.touch().aspect()));

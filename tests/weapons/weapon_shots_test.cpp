@@ -12,9 +12,11 @@
 #include "platform/core/audio_models.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/physics_models.hpp"
+#include "platform/core/play_settings.hpp"
 #include "platform/core/render_models.hpp"
 #include "platform/kit/grenade_projectile.hpp"
 #include "platform/kit/look_controller.hpp"
+#include "platform/kit/npc_controller.hpp"
 #include "platform/kit/npc_health.hpp"
 #include "platform/kit/object_pool.hpp"
 #include "platform/kit/player_character.hpp"
@@ -272,6 +274,140 @@ TEST_F(Range, TheKillCameraSlowsTimeAndTheGameReturnsToSpeedWhenItIsCutShort) {
     seconds(0.2 / 0.2);
     EXPECT_FLOAT_EQ(e.time().timeScale, 1.0f);
     EXPECT_FALSE(e.scene().find("ActionCamera")->activeSelf());
+}
+
+// Aim assist and firing on sight on the range: its Target in the open, and a copy of it
+// behind the wall to the left.
+class AssistedRange : public Range {
+protected:
+    void SetUp() override {
+        Range::SetUp();
+        e.provide<PlaySettings>(&play);
+        hidden = e.instantiate(*e.scene().find("Target"));
+        hidden->setPosition({-6, 0, 20});
+        frames(2);
+    }
+    void TearDown() override { e.provide<PlaySettings>(nullptr); }
+    // Degrees the body turns in one frame of `input` degrees of look from touch or the stick,
+    // or from the mouse when not `assisted`.
+    float turnFor(float input, bool assisted = true) {
+        const float before = player->eulerAngles().y;
+        e.input().setAxis(inputs::lookX, input);
+        e.input().setAxis(inputs::assistedLookX, assisted ? input : 0.0f);
+        frames(1);
+        e.input().setAxis(inputs::lookX, 0);
+        e.input().setAxis(inputs::assistedLookX, 0);
+        return deltaAngle(before, player->eulerAngles().y);
+    }
+    // The yaw from the eye to a point, less the view's: positive when it is to the right.
+    float yawTo(Vec3 point) {
+        const Vec3 d = point - e.scene().find("Player/Camera")->position();
+        return deltaAngle(player->eulerAngles().y, glm::degrees(std::atan2(d.x, d.z)));
+    }
+    Vec3 hiddenCentre() const { return hidden->position() + Vec3{0, 1.2f, 0}; }
+
+    PlaySettings play;
+    GameObject* hidden = nullptr;
+};
+
+TEST_F(AssistedRange, TheLookSlowsOnAVisibleEnemyOnlyForTouchAndTheStick) {
+    const Vec3 open{-6, 1.2f, 8}, target{0, 1.2f, 8};
+    struct Case { const char* where; Vec3 at; bool assist, assisted; float share; };
+    const Case cases[] = {
+        {"nothing", open, true, true, 1.0f},
+        {"the enemy", target, true, true, 0.45f},
+        {"the enemy behind the wall", hiddenCentre(), true, true, 1.0f},
+        {"the enemy, by the mouse", target, true, false, 1.0f},
+        {"the enemy, assist off", target, false, true, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        play.aimAssist = c.assist;
+        aimAt(c.at);
+        EXPECT_NEAR(turnFor(0.5f, c.assisted), 0.5f * c.share, 1e-3f);
+        EXPECT_NEAR(turnFor(-0.5f, c.assisted), -0.5f * c.share, 1e-3f);
+    }
+    // A dead enemy is nothing.
+    play.aimAssist = true;
+    e.scene().find("Target")->getComponent<NpcController>()->setEnabled(false);
+    aimAt(target);
+    EXPECT_NEAR(turnFor(0.5f), 0.5f, 1e-3f);
+}
+
+TEST_F(AssistedRange, ThePullDrawsTheViewToAVisibleEnemyWhileThePlayerLooks) {
+    play.aimAssist = play.aimAssistPull = true;
+    auto* look = player->getComponent<LookController>();
+    struct Case { const char* where; Vec3 enemy; bool pulls; };
+    const Case cases[] = {{"in the open", {0, 1.2f, 8}, true}, {"behind the wall", hiddenCentre(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        // Five degrees to the left of the enemy, off its body, a slight upward look each frame.
+        aimAt(c.enemy);
+        player->setRotation(quatFromEuler({0, player->eulerAngles().y - 5.0f, 0}));
+        frames(1);
+        const float before = yawTo(c.enemy);
+        ASSERT_NEAR(before, 5.0f, 0.1f);
+        for (int i = 0; i < 30; ++i) {
+            e.input().setAxis(inputs::lookY, 0.001f);
+            e.input().setAxis(inputs::assistedLookY, 0.001f);
+            frames(1);
+        }
+        e.input().setAxis(inputs::lookY, 0);
+        e.input().setAxis(inputs::assistedLookY, 0);
+        const float after = yawTo(c.enemy);
+        if (c.pulls) {
+            EXPECT_LT(after, before - 1.0f) << "half a second of pull";
+            EXPECT_GT(after, 0.0f) << "gently: no snap onto it";
+        } else {
+            EXPECT_NEAR(after, before, 1e-3f);
+        }
+        // Without a look from the player, nothing moves.
+        const float still = yawTo(c.enemy);
+        const float pitch = look->pitch();
+        frames(30);
+        EXPECT_NEAR(yawTo(c.enemy), still, 1e-3f);
+        EXPECT_NEAR(look->pitch(), pitch, 1e-3f);
+    }
+}
+
+TEST_F(AssistedRange, FireOnSightShootsAVisibleEnemyUntilItLeavesOrDiesAndNeverThroughAWall) {
+    play.fireOnSight = true;
+    WeaponBehavior* rifle = draw(kRifle);
+    const int full = rifle->bulletsLeft;
+    const float hiddenStart = hidden->getComponent<NpcHealth>()->hitPoints;
+    const float start = targetHitPoints();
+
+    aimAt(hiddenCentre());
+    seconds(1);
+    EXPECT_EQ(rifle->bulletsLeft, full) << "the wall hides it";
+    EXPECT_FLOAT_EQ(hidden->getComponent<NpcHealth>()->hitPoints, hiddenStart);
+
+    aimAt({0, 1.2f, 8});
+    seconds(0.1);
+    EXPECT_EQ(rifle->bulletsLeft, full) << "not before the crosshair has rested on it";
+    seconds(0.3);
+    EXPECT_LT(rifle->bulletsLeft, full);
+    EXPECT_LT(targetHitPoints(), start);
+
+    // Off the enemy the trigger lets go.
+    aimAt({-6, 1.2f, 8});
+    int left = rifle->bulletsLeft;
+    seconds(0.5);
+    EXPECT_EQ(rifle->bulletsLeft, left);
+
+    // Back on it until it dies; then the firing stops.
+    NpcHealth* health = e.scene().find("Target")->getComponent<NpcHealth>();
+    health->hitPoints = 3.0f * static_cast<float>(rifle->damage);
+    aimAt({0, 1.2f, 8});
+    for (int i = 0; i < 600 && !health->dead(); ++i) {
+        frames(1);
+        if (i % 20 == 19) aimAt({0, 1.2f, 8});
+    }
+    ASSERT_TRUE(health->dead());
+    frames(3);
+    left = rifle->bulletsLeft;
+    seconds(0.5);
+    EXPECT_EQ(rifle->bulletsLeft, left);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/audio/sdl_audio_device.hpp"
 #include "platform/audio/sound_bank.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/play_settings.hpp"
 
 namespace sf {
 
@@ -170,8 +171,12 @@ void SceneAudio::pushListener() {
     // The place's mix; none (or none shown) is full volume and dry.
     const auto shown = [](const AudioMix& m) { return m.gameObject().activeInHierarchy() && !m.destroyPending(); };
     const AudioMix* mix = engine_.roster<AudioMix>().find(shown);
-    const float volumes[audioBusCount] = {mix ? mix->effectsVolume : 1.0f, mix ? mix->ambienceVolume : 1.0f,
-                                          mix ? mix->uiVolume : 1.0f};
+    // The player's own bus volumes scale the place's.
+    const PlaySettings* player = engine_.service<PlaySettings>();
+    const float volumes[audioBusCount] = {
+        (mix ? mix->effectsVolume : 1.0f) * (player ? std::clamp(player->effectsVolume, 0.0f, 1.0f) : 1.0f),
+        (mix ? mix->ambienceVolume : 1.0f) * (player ? std::clamp(player->ambienceVolume, 0.0f, 1.0f) : 1.0f),
+        (mix ? mix->uiVolume : 1.0f) * (player ? std::clamp(player->interfaceVolume, 0.0f, 1.0f) : 1.0f)};
     for (int b = 0; b < audioBusCount; ++b)
         if (std::clamp(volumes[b], 0.0f, 1.0f) != mixer_->busVolume(static_cast<AudioBus>(b)))
             mixer_->setBusVolume(static_cast<AudioBus>(b), volumes[b]);

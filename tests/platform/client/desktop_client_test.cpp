@@ -106,6 +106,31 @@ TEST_F(DesktopClientTest, EscapePausesAndResumes) {
     EXPECT_EQ(engine.time().timeScale, 1.0f);
 }
 
+// Over the pause screen the arrows walk its buttons, but a key cell of the controls panel
+// waiting for a press takes an arrow like any key, and the bound arrow then works in play.
+TEST_F(DesktopClientTest, AnArrowKeyIsBoundFromTheMenusAndWorksInPlay) {
+    const auto press = [&](SDL_Keycode k) {
+        key(k, true);
+        step();
+        key(k, false);
+        step();
+    };
+    press(SDLK_ESCAPE);
+    ASSERT_TRUE(paused());
+    client->devices().captureNextPress();
+    press(SDLK_LEFT);
+    EXPECT_EQ(client->devices().takeCaptured(), "Left");
+    ASSERT_TRUE(client->devices().rebind(std::string(inputs::jump), "Left"));
+    press(SDLK_ESCAPE);
+    ASSERT_FALSE(paused());
+    key(SDLK_LEFT, true);
+    step();
+    EXPECT_TRUE(engine.input().held(inputs::jump));
+    key(SDLK_LEFT, false);
+    step();
+    EXPECT_FALSE(engine.input().held(inputs::jump));
+}
+
 TEST_F(DesktopClientTest, TheCompleteScreenIsNotPausedByFocusLossOrEscape) {
     engine.time().timeScale = 0;  // the mission state stops the clock when the level ends
     focus(false);

@@ -122,12 +122,16 @@ TEST_F(InputSettingsTest, EachDamagedPlaySettingFallsBackAloneAndIsNamedForTheNo
         {"captions", true},        {"colourBlind", true},        {"reducedMotion", true},  {"hudScale", 1.25},
         {"textSize", 1.5},         {"frameCap", 30},             {"renderScale", 0.75},    {"shadows", "low"},
         {"stickCurve", "exponent"}, {"stickExponent", 3},        {"stickDeadZone", 0.25},  {"gyroAim", true},
-        {"gyroSensitivity", 2},    {"gyroOnlyWhileAiming", true}, {"fieldOfView", 90}};
+        {"gyroSensitivity", 2},    {"gyroOnlyWhileAiming", true}, {"fieldOfView", 90},   {"aimAssist", true},
+        {"aimAssistPull", true},   {"fireOnSight", true},        {"effectsVolume", 0.5},   {"ambienceVolume", 0.25},
+        {"interfaceVolume", 0}};
     const struct { const char* field; nlohmann::json value; } cases[] = {
         {"captions", "yes"},       {"colourBlind", 1},          {"reducedMotion", nullptr}, {"hudScale", 3},
         {"textSize", 0.2},         {"frameCap", 45},            {"frameCap", "60"},         {"renderScale", 0.1},
         {"shadows", "ultra"},      {"stickCurve", 2},           {"stickExponent", 10},      {"stickDeadZone", -0.1},
         {"gyroAim", "on"},         {"gyroSensitivity", 1e300},  {"gyroOnlyWhileAiming", 0},
+        {"aimAssist", "slow"},     {"aimAssistPull", 1},        {"fireOnSight", nullptr},   {"effectsVolume", 1.5},
+        {"ambienceVolume", -0.25}, {"interfaceVolume", "loud"},
     };
     std::vector<std::string> none;
     write(good.dump());
@@ -181,6 +185,10 @@ TEST_F(InputSettingsTest, PlaySettingsSurviveASaveAndLoad) {
     s.play.stickExponent = 2.5f;
     s.play.stickDeadZone = 0.1f;
     s.play.gyroSensitivity = 0.5f;
+    s.play.aimAssist = s.play.aimAssistPull = s.play.fireOnSight = true;
+    s.play.effectsVolume = 0.75f;
+    s.play.ambienceVolume = 0.0f;
+    s.play.interfaceVolume = 0.25f;
     ASSERT_TRUE(s.save(path));
     std::vector<std::string> damaged;
     EXPECT_EQ(InputSettings::load(path, &damaged), s);

@@ -74,6 +74,18 @@ TEST(TouchLayout, ProblemsNameTheControl) {
          }, "Use is on the minimap"},
         {"too small", [](TouchLayout& l) { l.controls[10].size = 20; }, "Stick has a size out of range"},
         {"too faint", [](TouchLayout& l) { l.opacity = 0.05f; }, "the opacity is out of range"},
+        // The pause button keeps to its slot at the top, or comes down among the controls.
+        {"pause slid in its slot", [](TouchLayout& l) { l.controls[TouchLayout::pause].centre.x += 50; }, "fits"},
+        {"pause down among the controls", [](TouchLayout& l) { l.controls[TouchLayout::pause].centre = {720, 600}; }, "fits"},
+        {"pause out of its slot in the HUD", [](TouchLayout& l) { l.controls[TouchLayout::pause].centre.x = 300; },
+         "Pause is in the HUD at the top"},
+        {"pause too big for its slot", [](TouchLayout& l) {
+             l.controls[TouchLayout::pause].size = 140;
+             l.controls[TouchLayout::pause].centre.y = 1005;
+         },
+         "Pause is in the HUD at the top"},
+        {"pause on the fire button", [](TouchLayout& l) { l.controls[TouchLayout::pause].centre = l.controls[0].centre; },
+         "Pause overlaps Fire"},
     };
     for (const auto& c : cases) {
         TouchLayout l = TouchLayout::defaults(a);

@@ -10,7 +10,9 @@
 
 #include "platform/audio/offline_audio_backend.hpp"
 #include "platform/audio/sound_bank.hpp"
+#include "platform/core/audio_models.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/play_settings.hpp"
 
 namespace sf {
 namespace {
@@ -129,6 +131,37 @@ TEST_F(SceneAudioTest, MasterVolumeZeroIsSilentWhileTheClockRuns) {
     engine.listenerVolume = 1;
     run(1.0 / 60);  // the frame that sets the volume renders with it
     EXPECT_FLOAT_EQ(left(now() - 1), kDc);
+}
+
+// The player's volume for each bus (the settings screen's) scales the place's own mix, and
+// only that bus.
+TEST_F(SceneAudioTest, ThePlayersBusVolumesScaleThePlacesMix) {
+    PlaySettings player;
+    engine.provide<PlaySettings>(&player);
+    AudioMix* mix = ears->addComponent<AudioMix>();
+    mix->effectsVolume = 0.5f;
+    speaker->loop = true;
+    speaker->play();
+    struct Case { AudioBus bus; float effects, ambience, interface, heard; };
+    const Case cases[] = {
+        {AudioBus::Effects, 1.0f, 1.0f, 1.0f, 0.5f},
+        {AudioBus::Effects, 0.5f, 1.0f, 1.0f, 0.25f},
+        {AudioBus::Effects, 1.0f, 0.0f, 0.0f, 0.5f},
+        {AudioBus::Ambience, 1.0f, 0.25f, 1.0f, 0.25f},
+        {AudioBus::Ui, 0.0f, 1.0f, 0.75f, 0.75f},
+        {AudioBus::Ui, 1.0f, 1.0f, 0.0f, 0.0f},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        speaker->bus = c.bus;
+        player.effectsVolume = c.effects;
+        player.ambienceVolume = c.ambience;
+        player.interfaceVolume = c.interface;
+        run(0.05);
+        EXPECT_NEAR(left(now() - 1), c.heard * kDc, 1e-5f);
+    }
+    engine.provide<PlaySettings>(nullptr);
 }
 
 TEST_F(SceneAudioTest, AudioClockFollowsUnscaledTimeAtTimeScaleZero) {
