@@ -20,6 +20,7 @@
 #include "app/play_record.hpp"
 #include "app/scenario.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/play_settings.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene_builder.hpp"
 #include "platform/kit/kit_weapon.hpp"
@@ -64,6 +65,7 @@ bool startRecording(sf::Engine& engine, const Options& o, const sf::PreferenceMa
     start.window = window;
     start.dev = o.dev;
     start.prefs = prefs;
+    if (const auto* play = engine.service<sf::PlaySettings>()) start.play = *play;
     recorder = std::make_unique<sf::PlayRecorder>(engine, o.record, start, prefs);
     if (recorder->ok()) return true;
     std::fprintf(stderr, "sablefront: %s: cannot be written\n", o.record.c_str());
@@ -87,9 +89,22 @@ int runScenarioFile(const Options& o) {
     eo.seed = script.seed.value_or(o.seed);
     eo.contentDir = o.contentDir;
     eo.headless = true;
+    sf::PlaySettings play;  // before the engine, whose components read it to the end
     sf::Engine engine(eo);
     sf::RecordingPreferenceStore prefs(engine.time()); // a scenario starts from the keys it sets, and touches no disk
     sf::GameServices services(engine, prefs, true);
+    if (script.play) {
+        // The player's settings the script asks for; a value the settings file would refuse
+        // is a mistake in the script.
+        std::vector<std::string> damaged;
+        play.read(*script.play, o.scenario, damaged);
+        if (!damaged.empty()) {
+            std::fprintf(stderr, "sablefront: %s: \"play\": \"%s\" is not a value of that setting\n", o.scenario.c_str(),
+                         damaged.front().c_str());
+            return 2;
+        }
+        engine.provide<sf::PlaySettings>(&play);
+    }
     std::unique_ptr<sf::PlayRecorder> recorder;
     if (!o.record.empty()) {
         // The recording starts where the script starts: its seed, keys and scene.
@@ -103,6 +118,7 @@ int runScenarioFile(const Options& o) {
         start.sceneFile = script.sceneFile;
         for (const auto& [k, v] : script.prefs) start.prefs[k] = v;
         start.scenes = script.scenes;
+        if (script.play) start.play = play;
         recorder = std::make_unique<sf::PlayRecorder>(engine, o.record, start, prefs.values());
         if (!recorder->ok()) {
             std::fprintf(stderr, "sablefront: %s: cannot be written\n", o.record.c_str());

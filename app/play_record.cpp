@@ -96,6 +96,11 @@ PlayRecorder::PlayRecorder(Engine& engine, const std::string& file, const Record
     json scenes = json::object();
     for (const auto& [index, file] : start.scenes) scenes[std::to_string(index)] = file;
     header["scenes"] = scenes;
+    if (start.play) {
+        json play = json::object();
+        start.play->write(play);
+        header["play"] = play;
+    }
     out_ << header.dump() << '\n';
     width_ = engine.screenWidth;
     height_ = engine.screenHeight;
@@ -215,7 +220,14 @@ int replayRecording(const std::string& file, const std::string& contentDir, std:
     eo.seed = header["seed"].get<std::uint64_t>();
     eo.contentDir = contentDir;
     eo.headless = true;
+    PlaySettings play;  // before the engine, whose components read it to the end
     Engine engine(eo);
+    if (header.contains("play") && header["play"].is_object()) {
+        std::vector<std::string> damaged;
+        play.read(header["play"], "the recording", damaged);
+        if (!damaged.empty()) return bad("the recording's settings are damaged");
+        engine.provide<PlaySettings>(&play);
+    }
     MemoryPreferenceStore prefs;
     if (header.contains("prefs") && header["prefs"].is_object())
         for (auto& [k, v] : header["prefs"].items())

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.hpp"
+#include "platform/core/play_settings.hpp"
 #include "platform/prefs/preference_map.hpp"
 
 namespace sf {
@@ -35,6 +36,9 @@ struct RecordingStart {
     bool dev = false;       // developer mode
     PreferenceMap prefs;    // the keys at the start
     std::vector<std::pair<int, std::string>> scenes;  // scene files standing in for build indices
+    // The player's settings in force (aim assist, reduced motion and the like change the
+    // play), which the replay puts in force too; none for a run without them.
+    std::optional<PlaySettings> play;
 };
 
 // Writes a recording while the engine runs; attach before the scene is loaded.

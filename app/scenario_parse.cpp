@@ -317,7 +317,7 @@ std::string stepKind(const json& s) {
 
 void checkTop(const json& j, Scenario& out) {
     if (!j.is_object()) throw Bad("a scenario must be a JSON object");
-    onlyKeys(j, {"comment", "seed", "dt", "prefs", "scene", "sceneFile", "scenes", "steps"}, "the scenario");
+    onlyKeys(j, {"comment", "seed", "dt", "prefs", "play", "scene", "sceneFile", "scenes", "steps"}, "the scenario");
     if (j.contains("seed")) {
         const json& seed = j["seed"];
         if (!seed.is_number_unsigned() && !(seed.is_number_integer() && seed.get<std::int64_t>() >= 0))
@@ -335,6 +335,10 @@ void checkTop(const json& j, Scenario& out) {
                 throw Bad("preference " + inQuotes(key) + " must be an integer from -2147483648 to 2147483647");
             out.prefs.emplace_back(key, value.get<std::int32_t>());
         }
+    }
+    if (j.contains("play")) {
+        if (!j["play"].is_object()) throw Bad("\"play\" must be an object of the player's settings, as in the settings file");
+        out.play = j["play"];
     }
     if (j.contains("scene") && j.contains("sceneFile")) throw Bad("a scenario has \"scene\" or \"sceneFile\", not both");
     if (j.contains("scene")) {

@@ -30,6 +30,7 @@ struct Scenario {
     std::vector<std::pair<int, std::string>> scenes;          // build index -> scene file, for this run
     std::optional<int> scene;                                 // build index to start with
     std::string sceneFile;                                    // or a scene file
+    std::optional<nlohmann::json> play;                       // the player's settings for the run (an object)
     std::vector<ScenarioStep> steps;
 };
 

@@ -8,8 +8,11 @@ if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null 2>&1; then
   echo "skipped: needs an X display and xdotool"
   exit 77
 fi
-rm -rf "$work" && mkdir -p "$work/config" || exit 1
+rm -rf "$work" && mkdir -p "$work/config/sablefront" || exit 1
 export XDG_CONFIG_HOME="$work/config"
+# Settings that change the play (the HUD's size, the view's motion): the recording carries
+# them, so the replay, which reads no settings file, plays the same.
+printf '{"hudScale": 1.25, "reducedMotion": true, "aimAssist": true}\n' > "$work/config/sablefront/settings.json"
 "$game" --scene 2 --frames 700 --record "$work/play.rec" --prefs "$work/prefs.db" --width 640 --height 360 \
   > "$work/window.log" 2>&1 &
 pid=$!
