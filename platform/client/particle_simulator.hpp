@@ -11,7 +11,13 @@
 
 namespace sf {
 
+class FlashSprites;
 class ParticleSystem;
+
+// The sprites a muzzle flash is drawn with.
+struct FlashSpriteIds {
+    SpriteId core = 0, arm = 0, glow = 0;
+};
 
 class ParticleSimulator {
 public:
@@ -19,6 +25,10 @@ public:
 
     // Appends the system's living particles at game time `now`; returns how many.
     static int append(const ParticleSystem& system, double now, SpriteId sprite, std::vector<ParticleDesc>& out);
+    // Appends the additive sprites of a muzzle flash at `strength` (0..1, nothing at 0) in
+    // `color`; returns how many.
+    static int appendFlash(const FlashSprites& flash, float strength, glm::vec3 color, const FlashSpriteIds& sprites,
+                           std::vector<ParticleDesc>& out);
 
 private:
     static void emit(const ParticleSystem& system, std::uint64_t seed, std::uint32_t index, float age,

@@ -188,6 +188,15 @@ void SceneRenderer::fillParticles(Engine& engine) {
         const SpriteId sprite = renderer_.atlas().find(ps->sprite.empty() ? std::string_view("fx/particle") : ps->sprite);
         ParticleSimulator::append(*ps, now, sprite, frame_.particles);
     }
+    const SpriteAtlas& atlas = renderer_.atlas();
+    const FlashSpriteIds flashSprites{atlas.find("fx/flash_star"), atlas.find("fx/flash_arm"), atlas.find("fx/glow")};
+    for (Component* c : engine.allComponents()) {
+        const auto* flash = shown<FlashSprites>(c);
+        if (flash == nullptr) continue;
+        // The weapons start a flash at about half strength and fade it from there.
+        ParticleSimulator::appendFlash(*flash, std::min(1.0f, flash->strength() * 2.0f), rgb(flash->color()), flashSprites,
+                                       frame_.particles);
+    }
 }
 
 } // namespace sf

@@ -73,6 +73,7 @@ void registerBuiltinComponents(Engine& engine) {
     r.add<Renderer>();
     r.add<Light>();
     r.add<ParticleSystem>();
+    r.add<FlashSprites>();
     r.add<AudioSource>();
     r.add<AudioListener>();
     r.add<AudioMix>();

@@ -70,6 +70,12 @@ public:
     static void describe(TypeBuilder<Light>& t);
 };
 
+// Particles fly from the object in a cone around its forward axis. Every setting past
+// `sprite` shapes one effect's look: spreads give each particle its own share of a value
+// (0: all alike), gravity pulls down in world space (negative: rises, as warm smoke does),
+// drag slows them, size and colour move from the start values toward `endSize` times the
+// size and `endTint` times the colour over the particle's life, while the alpha fades in
+// over `fadeIn` of the life and out over the rest.
 class ParticleSystem : public Component {
     SF_COMPONENT(ParticleSystem)
 public:
@@ -78,6 +84,18 @@ public:
     int burst = 10;
     Color startColor = colors::white;
     std::string sprite;
+    float coneAngle = 25;        // degrees from the forward axis; 90 a hemisphere, 180 all round
+    float radius = 0;            // particles start anywhere within this sphere around the object
+    float speedSpread = 0, sizeSpread = 0, lifetimeSpread = 0;  // 0..1
+    float gravity = 0;           // metres per second squared, downwards
+    float drag = 0;              // per second
+    float endSize = 1;           // size at the end of life, times the start size
+    Color endTint = colors::white;  // colour at the end of life, times the start colour
+    float fadeIn = 0;            // share of the life the alpha takes to rise
+    float rotationSpread = 0;    // degrees either way a particle starts turned
+    float spin = 0;              // degrees per second either way a particle turns
+    float stretch = 0;           // seconds of its motion a particle streaks along (sparks); 0: round
+    bool additive = false;       // light added to what is behind (fire, sparks) instead of covering it
 
     void play();
     void stop();
@@ -89,6 +107,40 @@ public:
 private:
     bool playing_ = false;
     double startedAt_ = 0;
+};
+
+// A muzzle flash drawn as a star of light: a core facing the camera and `arms` flame tongues
+// spreading from the object in a cross around its forward axis, with one longer tongue straight
+// ahead. It shows while the Renderer on the same object is enabled (a weapon shows and fades its
+// flash through it), as strong as that renderer's "_TintColor" alpha, in the "_Color" of its
+// material; without a Renderer it shows at full strength whenever the object is active. The
+// roll the object has when a shot shows the flash turns the star until the next shot, and that
+// roll also sets the star's size, so a weapon that turns its flash at random on every shot gets
+// a new shape each time.
+class FlashSprites : public Component {
+    SF_COMPONENT(FlashSprites)
+public:
+    int arms = 4;
+    float length = 0.32f;      // metres, the side tongues; the forward one is half again longer
+    float width = 0.12f;       // of a tongue
+    float coreSize = 0.3f;     // metres across the core
+    float sizeSpread = 0.35f;  // 0..1 of the size a shot may lose
+    float spread = 0.55f;      // how far the side tongues lean away from the forward axis (0..1)
+
+    // How strongly the flash shows now (0: not at all) and in what colour.
+    float strength() const;
+    Color color() const;
+    // The roll (radians, about the forward axis) and size (times the authored one) of this shot.
+    float shotRoll() const { return roll_; }
+    float shotSize() const { return size_; }
+
+    void onEnable() override;
+    void lateUpdate() override;
+    static void describe(TypeBuilder<FlashSprites>& t);
+
+private:
+    void latch();
+    float roll_ = 0, size_ = 1, lastStrength_ = 0;
 };
 
 } // namespace sf

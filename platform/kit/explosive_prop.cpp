@@ -56,7 +56,8 @@ void ExplosiveProp::Explode() {
     DamageRegistry::leave(engine(), this);
     hideProp(gameObject());
     playPropEffect(explosionEffect);
-    playPropSound(gameObject(), explosionSound);
+    // A pooled explosion brings its own sound; the prop's plays when there is none.
+    if (!spawnPropBlast(engine(), explosionPoolIndex, blast.centre)) playPropSound(gameObject(), explosionSound);
     explode(engine(), blast);
     // The sound and the effect play out before the barrel goes.
     invoke(&ExplosiveProp::Remove, 4.0f);
@@ -73,6 +74,7 @@ void ExplosiveProp::describe(TypeBuilder<ExplosiveProp>& t) {
         .field("explosionForce", &ExplosiveProp::explosionForce)
         .field("fireEffect", &ExplosiveProp::fireEffect)
         .field("explosionEffect", &ExplosiveProp::explosionEffect)
+        .field("explosionPoolIndex", &ExplosiveProp::explosionPoolIndex)
         .field("explosionSound", &ExplosiveProp::explosionSound)
         .hidden("burning", &ExplosiveProp::burning_)
         .hidden("exploded", &ExplosiveProp::exploded_);

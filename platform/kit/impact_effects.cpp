@@ -24,6 +24,16 @@ Quat facing(Vec3 normal, float rollDegrees) {
     return lookRotation(n, up) * angleAxis(rollDegrees, kForward);
 }
 
+// Whether what a collider belongs to is drawn in snow (a dirt surface that puffs white).
+bool snowy(const Collider* collider) {
+    if (!collider) return false;
+    const GameObject& o = collider->gameObject();
+    const Renderer* r = o.getComponent<Renderer>();
+    if (!r) r = o.getComponentInChildren<Renderer>();
+    const Material* m = r ? r->sharedMaterial : nullptr;
+    return m && (m->surface.find("snow") != std::string::npos || m->name.find("snow") != std::string::npos);
+}
+
 } // namespace
 
 ImpactEffects* ImpactEffects::of(Engine& engine) { return engine.service<ImpactEffects>(); }
@@ -105,7 +115,7 @@ GameObject* ImpactEffects::SpawnImpact(Collider* collider, Vec3 point, bool npcA
     ObjectPool* p = pool();
     if (!p) return nullptr;
     const ImpactSurface s = surfaceOf(collider);
-    const int index = impactIndex(s);
+    const int index = s == ImpactSurface::Dirt && snowImpact >= 0 && snowy(collider) ? snowImpact : impactIndex(s);
     if (index < 0) return nullptr;
     GameObject* o = p->Spawn(index, point, facing(normal, random().range(0.0f, 360.0f)));
     if (!o) return nullptr;
@@ -168,6 +178,7 @@ void ImpactEffects::describe(TypeBuilder<ImpactEffects>& t) {
         .field("woodImpact", &ImpactEffects::woodImpact)
         .field("woodMark", &ImpactEffects::woodMark)
         .field("dirtImpact", &ImpactEffects::dirtImpact)
+        .field("snowImpact", &ImpactEffects::snowImpact)
         .field("dirtMark", &ImpactEffects::dirtMark)
         .field("waterImpact", &ImpactEffects::waterImpact)
         .field("fleshImpact", &ImpactEffects::fleshImpact)

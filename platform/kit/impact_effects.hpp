@@ -37,6 +37,7 @@ public:
     int dirtImpact = -1, dirtMark = -1;
     int waterImpact = -1;
     int fleshImpact = -1;
+    int snowImpact = -1;  // a dirt surface drawn in snow puffs white with this one (-1: the dirt impact)
     AudioClip* concreteSound = nullptr;
     AudioClip* metalSound = nullptr;
     AudioClip* woodSound = nullptr;

@@ -67,7 +67,8 @@ void LandMine::Explode() {
     DamageRegistry::leave(engine(), this);
     hideProp(gameObject());
     playPropEffect(explosionEffect);
-    playPropSound(gameObject(), explosionSound);
+    // A pooled explosion brings its own sound; the prop's plays when there is none.
+    if (!spawnPropBlast(engine(), explosionPoolIndex, blast.centre)) playPropSound(gameObject(), explosionSound);
     explode(engine(), blast);
     invoke(&LandMine::Remove, 4.0f);
 }
@@ -81,6 +82,7 @@ void LandMine::describe(TypeBuilder<LandMine>& t) {
         .field("explosionDamage", &LandMine::explosionDamage)
         .field("explosionForce", &LandMine::explosionForce)
         .field("explosionEffect", &LandMine::explosionEffect)
+        .field("explosionPoolIndex", &LandMine::explosionPoolIndex)
         .field("armSound", &LandMine::armSound)
         .field("explosionSound", &LandMine::explosionSound)
         .hidden("armed", &LandMine::armed_)

@@ -1,8 +1,10 @@
 #include "platform/kit/prop_parts.hpp"
 
 #include "platform/core/audio_models.hpp"
+#include "platform/core/engine.hpp"
 #include "platform/core/physics_models.hpp"
 #include "platform/core/render_models.hpp"
+#include "platform/kit/object_pool.hpp"
 
 namespace sf {
 
@@ -27,6 +29,12 @@ void playPropEffect(ParticleSystem* effect) {
     if (!effect) return;
     effect->gameObject().setActive(true);
     effect->play();
+}
+
+bool spawnPropBlast(Engine& engine, int poolIndex, Vec3 centre) {
+    if (poolIndex < 0) return false;
+    ObjectPool* pool = ObjectPool::of(engine);
+    return pool != nullptr && pool->Spawn(poolIndex, centre, lookRotation(kUp, kForward)) != nullptr;
 }
 
 Vec3 propCentre(const GameObject& prop) {

@@ -5,6 +5,7 @@
 namespace sf {
 
 class AudioClip;
+class Engine;
 class GameObject;
 class ParticleSystem;
 
@@ -15,6 +16,9 @@ void hideProp(GameObject& prop);
 void playPropSound(GameObject& prop, const AudioClip* clip);
 // Plays an effect, if there is one, at the prop's position.
 void playPropEffect(ParticleSystem* effect);
+// Spawns the level pool's effect `poolIndex` at `centre`, facing up (its particles rise
+// from the ground). Returns false when there is no such effect (index -1 or no pool).
+bool spawnPropBlast(Engine& engine, int poolIndex, Vec3 centre);
 // The centre of the prop's collider box, or its position without a collider.
 Vec3 propCentre(const GameObject& prop);
 

@@ -9,6 +9,8 @@
 #include "platform/kit/camera_rig.hpp"
 #include "platform/kit/door.hpp"
 #include "platform/kit/explosive_prop.hpp"
+#include "platform/kit/fading_mark.hpp"
+#include "platform/kit/muzzle_smoke.hpp"
 #include "platform/kit/falling_apple.hpp"
 #include "platform/kit/grenade_projectile.hpp"
 #include "platform/kit/impact_effects.hpp"
@@ -51,6 +53,8 @@ void registerKitComponents() {
     r.add<ObjectPool>();
     r.add<PoolMember>();
     r.add<PooledEffect>();
+    r.add<FadingMark>();
+    r.add<MuzzleSmoke>();
     r.add<ImpactEffects>();
     r.add<ShellCasing>();
     r.add<GrenadeProjectile>();

@@ -20,7 +20,18 @@ void EffectMesher::build(const FrameDescription& f) {
     const glm::vec3 camUp = f.camera.rotation * glm::vec3{0, 1, 0};
     for (const ParticleDesc& p : f.particles) {
         const float h = p.size * 0.5f;
-        quad(p.additive ? additive_ : blended_, p.position, camRight * h, camUp * h, p.sprite, p.color);
+        std::vector<EffectVertex>& out = p.additive ? additive_ : blended_;
+        if (glm::dot(p.streak, p.streak) > 1e-10f) {
+            const glm::vec3 mid = p.position - p.streak * 0.5f;
+            glm::vec3 side = glm::cross(p.streak, mid - f.camera.position);
+            if (glm::dot(side, side) < 1e-12f) side = camRight;  // seen end-on
+            quad(out, mid, glm::normalize(side) * h, p.streak * 0.5f, p.sprite, p.color);
+        } else if (p.rotation != 0.0f) {
+            const float c = std::cos(p.rotation), s = std::sin(p.rotation);
+            quad(out, p.position, (camRight * c + camUp * s) * h, (camUp * c - camRight * s) * h, p.sprite, p.color);
+        } else {
+            quad(out, p.position, camRight * h, camUp * h, p.sprite, p.color);
+        }
     }
     for (const TracerDesc& t : f.tracers) {
         const glm::vec3 along = t.to - t.from;

@@ -85,12 +85,17 @@ struct LookDesc {
     float shadowDistance = 45.0f;                   // metres from the camera that get sun shadows; 0 none
 };
 
+// A sprite facing the camera, turned by `rotation` (radians) in the view; or, when `streak`
+// is not zero, a ribbon `size` wide from position - streak to position that turns its flat
+// side to the camera (sparks, flame tongues), the sprite's top at `position`.
 struct ParticleDesc {
     glm::vec3 position{0.0f};
     float size = 0.2f;
     glm::vec4 color{1.0f};
     SpriteId sprite = 0;
     bool additive = true;
+    float rotation = 0.0f;
+    glm::vec3 streak{0.0f};
 };
 
 struct TracerDesc {

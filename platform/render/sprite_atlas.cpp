@@ -39,6 +39,19 @@ public:
             }
         }
     }
+    // Composites white at the coverage `alpha(u, v)` gives (0..1), for soft edges and glows.
+    template <class Alpha>
+    void shade(Alpha alpha) {
+        for (int y = 0; y < cellSize; ++y)
+            for (int x = 0; x < cellSize; ++x) {
+                const float u = (static_cast<float>(x) + 0.5f) / cellSize, v = (static_cast<float>(y) + 0.5f) / cellSize;
+                const float a = std::clamp(alpha(u, v), 0.0f, 1.0f);
+                std::uint8_t* p = &px_[(static_cast<std::size_t>(y0_ + y) * size + static_cast<std::size_t>(x0_ + x)) * 4];
+                const float outA = a + p[3] / 255.0f * (1.0f - a);
+                for (int c = 0; c < 3; ++c) p[c] = 255;
+                p[3] = static_cast<std::uint8_t>(std::lround(outA * 255.0f));
+            }
+    }
     // Removes coverage where the predicate holds (cut-outs).
     template <class Inside>
     void erase(Inside inside) {
@@ -97,6 +110,30 @@ void buttonBase(Canvas& c) {
     c.ring(0.5f, 0.5f, 0.48f, 0.05f);
 }
 
+// Smooth value noise in 0..1 over a lattice of `cells` per unit, the same on every build.
+float valueNoise(float u, float v, float cells, unsigned salt) {
+    auto lattice = [salt](int i, int j) {
+        unsigned h = static_cast<unsigned>(i) * 374761393u + static_cast<unsigned>(j) * 668265263u + salt * 2246822519u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+    };
+    const float x = u * cells, y = v * cells;
+    const int i = static_cast<int>(std::floor(x)), j = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(i), fy = y - static_cast<float>(j);
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const float a = lattice(i, j) + (lattice(i + 1, j) - lattice(i, j)) * sx;
+    const float b = lattice(i, j + 1) + (lattice(i + 1, j + 1) - lattice(i, j + 1)) * sx;
+    return a + (b - a) * sy;
+}
+
+// A soft cloud: a round falloff broken up by two octaves of noise.
+float puff(float u, float v, unsigned salt) {
+    const float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;
+    const float n = 0.65f * valueNoise(u, v, 4, salt) + 0.35f * valueNoise(u, v, 9, salt + 1);
+    const float body = std::clamp(1.0f - d * d, 0.0f, 1.0f);
+    return body * (0.45f + 0.75f * n) * std::clamp((1.0f - d) * 4.0f, 0.0f, 1.0f);
+}
+
 // A wrapped present whose lid rises by `lift`.
 template <class Canvas>
 void giftBox(Canvas& c, float lift, glm::vec4 paper) {
@@ -149,6 +186,58 @@ SpriteAtlas::SpriteAtlas() : pixels_(static_cast<std::size_t>(size) * size * 4, 
     add("ui/minimap_marker", [](Canvas& c) { c.polygon({{0.5f, 0.08f}, {0.85f, 0.9f}, {0.5f, 0.7f}, {0.15f, 0.9f}}); });
     add("fx/particle", [](Canvas& c) {
         for (int i = 0; i < 6; ++i) c.circle(0.5f, 0.5f, 0.48f - 0.07f * static_cast<float>(i), {1, 1, 1, 0.25f});
+    });
+    // Effect sprites are white; each particle colours its own. Streaked sprites (spark,
+    // flame tongue, splinter) run from their tail at the bottom to their head at the top.
+    add("fx/glow", [](Canvas& c) {
+        c.shade([](float u, float v) {
+            const float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;
+            return std::pow(std::clamp(1.0f - d, 0.0f, 1.0f), 1.6f);
+        });
+    });
+    add("fx/smoke", [](Canvas& c) { c.shade([](float u, float v) { return puff(u, v, 11) * 0.9f; }); });
+    add("fx/fire", [](Canvas& c) {
+        c.shade([](float u, float v) {
+            const float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;
+            const float n = valueNoise(u, v, 5, 23) * 0.6f + valueNoise(u, v, 11, 29) * 0.4f;
+            return std::clamp(1.0f - d, 0.0f, 1.0f) * (0.6f + 0.8f * n);
+        });
+    });
+    add("fx/spark", [](Canvas& c) {
+        c.shade([](float u, float v) {
+            const float across = std::clamp(1.0f - std::abs(u - 0.5f) * 2.0f / (0.25f + 0.5f * (1.0f - v)), 0.0f, 1.0f);
+            return across * across * std::clamp((1.0f - v) * 1.2f + 0.15f, 0.0f, 1.0f) * std::clamp(v * 8.0f, 0.0f, 1.0f);
+        });
+    });
+    add("fx/flash_arm", [](Canvas& c) {
+        c.shade([](float u, float v) {
+            // Narrow at the muzzle (bottom), widest two thirds out, a ragged tip.
+            const float t = 1.0f - v;
+            const float width = 0.42f * std::sin(std::min(t * 1.35f, 1.0f) * 3.14159265f * 0.5f + 0.15f) * (1.0f - t * t * 0.6f);
+            const float across = 1.0f - std::abs(u - 0.5f) / std::max(width, 0.02f);
+            const float rag = 0.7f + 0.5f * valueNoise(u, v, 7, 41);
+            return std::clamp(across * 1.6f, 0.0f, 1.0f) * std::clamp((1.0f - t) * 2.5f * rag, 0.0f, 1.0f);
+        });
+    });
+    add("fx/flash_star", [](Canvas& c) {
+        c.shade([](float u, float v) {
+            const float x = u - 0.5f, y = v - 0.5f;
+            const float r = std::hypot(x, y) * 2.0f, a = std::atan2(y, x);
+            const float points = std::pow(std::abs(std::cos(a * 2.5f)), 6.0f);  // five points
+            const float reach = 0.35f + 0.6f * points;
+            const float core = std::clamp(1.0f - r / 0.45f, 0.0f, 1.0f);
+            return std::max(core, std::clamp(1.0f - r / reach, 0.0f, 1.0f) * 0.9f);
+        });
+    });
+    add("fx/chunk", [](Canvas& c) {
+        c.polygon({{0.3f, 0.12f}, {0.72f, 0.2f}, {0.9f, 0.55f}, {0.66f, 0.88f}, {0.22f, 0.8f}, {0.1f, 0.42f}});
+    });
+    add("fx/splinter", [](Canvas& c) { c.polygon({{0.5f, 0.02f}, {0.62f, 0.4f}, {0.56f, 0.98f}, {0.42f, 0.98f}, {0.4f, 0.45f}}); });
+    add("fx/drop", [](Canvas& c) {
+        c.shade([](float u, float v) {
+            const float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;
+            return std::clamp((0.85f - d) * 5.0f, 0.0f, 1.0f) * (0.8f + 0.2f * valueNoise(u, v, 6, 53));
+        });
     });
     add("fx/bullet_mark", [](Canvas& c) {
         c.circle(0.5f, 0.5f, 0.42f, {1, 1, 1, 0.4f});
