@@ -56,8 +56,7 @@ void ExplosiveProp::Explode() {
     DamageRegistry::leave(engine(), this);
     hideProp(gameObject());
     playPropEffect(explosionEffect);
-    // A pooled explosion brings its own sound; the prop's plays when there is none.
-    if (!spawnPropBlast(engine(), explosionPoolIndex, blast.centre)) playPropSound(gameObject(), explosionSound);
+    playPropBlast(gameObject(), explosionPoolIndex, blast.centre, explosionSound);
     explode(engine(), blast);
     // The sound and the effect play out before the barrel goes.
     invoke(&ExplosiveProp::Remove, 4.0f);

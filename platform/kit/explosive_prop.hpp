@@ -21,7 +21,7 @@ public:
     float explosionForce = 15;
     ParticleSystem* fireEffect = nullptr;      // plays while it burns, optional
     ParticleSystem* explosionEffect = nullptr; // optional
-    int explosionPoolIndex = -1;  // the level pool's explosion effect, with its own sound (-1: none)
+    int explosionPoolIndex = -1;  // the level pool's explosion effect (-1: none)
     AudioClip* explosionSound = nullptr;
 
     void ApplyDamage(float amount);

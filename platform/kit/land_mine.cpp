@@ -67,8 +67,7 @@ void LandMine::Explode() {
     DamageRegistry::leave(engine(), this);
     hideProp(gameObject());
     playPropEffect(explosionEffect);
-    // A pooled explosion brings its own sound; the prop's plays when there is none.
-    if (!spawnPropBlast(engine(), explosionPoolIndex, blast.centre)) playPropSound(gameObject(), explosionSound);
+    playPropBlast(gameObject(), explosionPoolIndex, blast.centre, explosionSound);
     explode(engine(), blast);
     invoke(&LandMine::Remove, 4.0f);
 }

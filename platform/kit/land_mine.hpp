@@ -19,7 +19,7 @@ public:
     float explosionDamage = 120;
     float explosionForce = 10;
     ParticleSystem* explosionEffect = nullptr; // optional
-    int explosionPoolIndex = -1;  // the level pool's explosion effect, with its own sound (-1: none)
+    int explosionPoolIndex = -1;  // the level pool's explosion effect (-1: none)
     AudioClip* armSound = nullptr;             // the click when it arms, optional
     AudioClip* explosionSound = nullptr;
 

@@ -32,6 +32,10 @@ void PooledEffect::playSound(const AudioClip* clip, float volumeScale) {
     if (source_ && clip) source_->playOneShot(clip, volumeScale);
 }
 
+void PooledEffect::silence() {
+    if (source_) source_->stop();
+}
+
 double PooledEffect::age() const { return live_ ? time().time - spawnedAt_ : 0.0; }
 
 void PooledEffect::update() {

@@ -25,6 +25,8 @@ public:
 
     // Plays `clip` once on the effect's audio source at `volumeScale` (a surface's hit sound).
     void playSound(const AudioClip* clip, float volumeScale);
+    // Stops what the effect's audio source plays (its spawn sound, when something else sounds for it).
+    void silence();
     // Seconds of game time since the last spawn.
     double age() const;
 

@@ -5,6 +5,7 @@
 #include "platform/core/physics_models.hpp"
 #include "platform/core/render_models.hpp"
 #include "platform/kit/object_pool.hpp"
+#include "platform/kit/pooled_effect.hpp"
 
 namespace sf {
 
@@ -31,10 +32,17 @@ void playPropEffect(ParticleSystem* effect) {
     effect->play();
 }
 
-bool spawnPropBlast(Engine& engine, int poolIndex, Vec3 centre) {
-    if (poolIndex < 0) return false;
+GameObject* spawnPropBlast(Engine& engine, int poolIndex, Vec3 centre) {
+    if (poolIndex < 0) return nullptr;
     ObjectPool* pool = ObjectPool::of(engine);
-    return pool != nullptr && pool->Spawn(poolIndex, centre, lookRotation(kUp, kForward)) != nullptr;
+    return pool != nullptr ? pool->Spawn(poolIndex, centre, lookRotation(kUp, kForward)) : nullptr;
+}
+
+void playPropBlast(GameObject& prop, int poolIndex, Vec3 centre, const AudioClip* clip) {
+    GameObject* effect = spawnPropBlast(prop.engine(), poolIndex, centre);
+    if (effect != nullptr && clip != nullptr)
+        if (auto* pooled = effect->getComponent<PooledEffect>()) pooled->silence();
+    playPropSound(prop, clip);
 }
 
 Vec3 propCentre(const GameObject& prop) {

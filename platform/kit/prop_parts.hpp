@@ -17,8 +17,11 @@ void playPropSound(GameObject& prop, const AudioClip* clip);
 // Plays an effect, if there is one, at the prop's position.
 void playPropEffect(ParticleSystem* effect);
 // Spawns the level pool's effect `poolIndex` at `centre`, facing up (its particles rise
-// from the ground). Returns false when there is no such effect (index -1 or no pool).
-bool spawnPropBlast(Engine& engine, int poolIndex, Vec3 centre);
+// from the ground). Returns the effect, or nullptr when there is none (index -1 or no pool).
+GameObject* spawnPropBlast(Engine& engine, int poolIndex, Vec3 centre);
+// A prop's blast: the pooled effect, if any, and the prop's own `clip` on the prop, which then
+// stands for the effect's sound so that the blast is heard once.
+void playPropBlast(GameObject& prop, int poolIndex, Vec3 centre, const AudioClip* clip);
 // The centre of the prop's collider box, or its position without a collider.
 Vec3 propCentre(const GameObject& prop);
 

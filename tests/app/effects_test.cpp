@@ -138,40 +138,44 @@ bool fiery(glm::ivec3 c) { return c.r > 190 && c.g > 110 && c.r - c.b > 60; }
 // A grey that is neither of those.
 bool grey(glm::ivec3 c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 30; }
 
-TEST_F(Effects, AHitOnMetalThrowsBrightSparksAndOnConcreteAGreyDustCloud) {
+TEST_F(Effects, AHitOnMetalThrowsBrightSparksAndOnConcreteOrSnowAPaleDustCloud) {
     struct Case {
         const char* target;
         glm::vec3 point;
         bool sparks;
+        float dustAtLeast;  // luma of the cloud's pixels
     };
-    const Case cases[] = {{"MetalPlate", {-1.2f, 1.5f, 4.9f}, true}, {"ConcreteBlock", {1.2f, 1.5f, 4.9f}, false}};
+    // The fixture's effects have no dirt impact: snow puffs only come by way of the snow impact.
+    const Case cases[] = {{"MetalPlate", {-1.2f, 1.5f, 4.9f}, true, 0},
+                          {"ConcreteBlock", {1.2f, 1.5f, 4.9f}, false, 90},
+                          {"SnowBank", {-2.6f, 1.5f, 4.9f}, false, 160}};
     ImpactEffects* effects = ImpactEffects::of(engine);
     ASSERT_NE(effects, nullptr);
-    const Picture before = draw("before");
-    for (const Case& c : cases) {
-        Collider* target = collider(c.target);
-        ASSERT_NE(target, nullptr) << c.target;
-        ASSERT_NE(effects->SpawnImpact(target, c.point, false, false, {0, 0, -1}), nullptr) << c.target;
-    }
-    run(3);
-    const Picture early = draw("early");
-    run(6);
-    const Picture later = draw("later");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
+        Collider* target = collider(c.target);
+        ASSERT_NE(target, nullptr);
+        const Picture before = draw("before");
+        ASSERT_NE(effects->SpawnImpact(target, c.point, false, false, {0, 0, -1}), nullptr);
+        run(3);
+        const Picture early = draw("early");
+        run(6);
+        const Picture later = draw("later");
+        run(90);  // the effect is over before the next case
+
         const Region r = around(c.point, 60);
         const int sparks = r.count([&](int x, int y) { return fiery(early.at(x, y)) && !fiery(before.at(x, y)); });
         // Dust: pixels that turned a lighter grey, where they were the dark backdrop or the block.
         const int dust = r.count([&](int x, int y) {
             const glm::ivec3 now = later.at(x, y);
-            return grey(now) && !fiery(now) && luma(now) > luma(before.at(x, y)) + 20;
+            return grey(now) && !fiery(now) && luma(now) > luma(before.at(x, y)) + 20 && luma(now) >= c.dustAtLeast;
         });
         if (c.sparks) {
             EXPECT_GE(sparks, 8) << "sparks fly off the metal";
-            EXPECT_LT(dust, 120) << "metal throws little dust";
+            EXPECT_LT(dust, 100) << "metal throws little dust";
         } else {
-            EXPECT_EQ(sparks, 0) << "concrete does not spark";
-            EXPECT_GE(dust, 200) << "a dust cloud rises off the concrete";
+            EXPECT_EQ(sparks, 0) << "no sparks off a soft surface";
+            EXPECT_GE(dust, 150) << "a dust cloud rises off it";
         }
     }
 }
@@ -182,7 +186,7 @@ TEST_F(Effects, AnExplosionLightsAndColoursItsPlaceAndFadesAway) {
     // Floor to the side of the blast, where no flame reaches: only its light.
     const Region floor = around({4.0f, 0.0f, 8.5f}, 6);
     const Picture before = draw("before");
-    ASSERT_TRUE(spawnPropBlast(engine, 2, centre));
+    ASSERT_NE(spawnPropBlast(engine, 2, centre), nullptr);
     run(4);
     const Picture blast = draw("blast");
     run(420);  // past the smoke's life
@@ -197,16 +201,18 @@ TEST_F(Effects, AnExplosionLightsAndColoursItsPlaceAndFadesAway) {
     EXPECT_NEAR(luma(glm::ivec3(floor.mean(after))), luma(glm::ivec3(floor.mean(before))), 2.0f);
 }
 
-TEST_F(Effects, SmokeOfAnExplosionRisesWhileItFades) {
+TEST_F(Effects, SmokeOfAnExplosionRisesAndIsGoneAfterItsTime) {
     const glm::vec3 centre{0.0f, 0.4f, 10.0f};
-    ASSERT_TRUE(spawnPropBlast(engine, 2, centre));
-    // Where the smoke is, seconds after the blast: pixels that differ from the backdrop, by height.
+    const Picture before = draw("before");
+    ASSERT_NE(spawnPropBlast(engine, 2, centre), nullptr);
+    // Where the smoke is, seconds after the blast: grey pixels over the blast that were not
+    // there before it, and the highest of them.
     auto smokeRows = [&](const Picture& p) {
         int top = H, covered = 0;
         const Region column{project(centre).x - 60, 0, project(centre).x + 60, project(centre).y};
         column.count([&](int x, int y) {
             const glm::ivec3 c = p.at(x, y);
-            if (luma(c) > 25 && grey(c)) {
+            if (grey(c) && std::abs(luma(c) - luma(before.at(x, y))) > 10) {
                 top = std::min(top, y);
                 ++covered;
             }
@@ -220,9 +226,10 @@ TEST_F(Effects, SmokeOfAnExplosionRisesWhileItFades) {
     const auto [topLate, coverLate] = smokeRows(draw("late"));
     run(150);
     const auto [topGone, coverGone] = smokeRows(draw("gone"));
-    EXPECT_GT(coverEarly, 200) << "a smoke cloud stands over the blast";
+    EXPECT_GT(coverEarly, 500) << "a smoke cloud stands over the blast";
     EXPECT_LT(topLate, topEarly - 10) << "the column rises";
-    EXPECT_LT(coverGone, coverLate / 3) << "and thins out";
+    EXPECT_GT(coverLate, 500);
+    EXPECT_LT(coverGone, 20) << "and is gone after its time";
 }
 
 TEST_F(Effects, ABulletMarkStaysAWhileThenFadesAway) {
