@@ -97,7 +97,7 @@ void onlyKeys(const json& o, std::initializer_list<std::string_view> allowed, st
 
 // Probes read from an object (path from the scene roots) and, some, one of its components.
 const std::set<std::string, std::less<>> kObjectProbes = {
-    "active", "activeSelf", "position", "localPosition", "rotation", "localRotation", "quaternion",
+    "active", "activeSelf", "position", "height", "localPosition", "rotation", "localRotation", "quaternion",
     "localQuaternion", "scale", "lossyScale", "parent", "tag", "layer", "exists", "animator", "animation",
     "audio", "material", "texture", "textureOffset"};
 const std::set<std::string, std::less<>> kComponentProbes = {"field", "enabled", "playing"};

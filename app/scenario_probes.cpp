@@ -216,6 +216,7 @@ json ScenarioRunner::probe(const json& spec) {
     if (spec.contains("active")) return o.activeInHierarchy();
     if (spec.contains("activeSelf")) return o.activeSelf();
     if (spec.contains("position")) return vec(o.position());
+    if (spec.contains("height")) return o.position().y;
     if (spec.contains("localPosition")) return vec(o.localPosition);
     if (spec.contains("rotation")) return vec(o.eulerAngles());
     if (spec.contains("localRotation")) return vec(o.localEulerAngles());

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/physics_models.hpp"
 
 namespace sf {
 
@@ -57,6 +59,7 @@ void NpcPose::lateUpdate() {
         turn(armL_, -150 * fall, 0, -20);
         turn(armR_, -160 * fall, 0, 20);
         turn(torso_, 0);
+        if (t >= 1 && !weaponDropped_) dropWeapon();
         return;
     }
 
@@ -83,8 +86,28 @@ void NpcPose::lateUpdate() {
     }
 }
 
+void NpcPose::dropWeapon() {
+    weaponDropped_ = true;
+    if (!weapon) return;
+    // Lies on its side, pointing the way it pointed in the hand.
+    Vec3 along = weapon->forward();
+    along.y = 0;
+    if (glm::length(along) < 1e-3f) along = gameObject().right();
+    along = glm::normalize(along);
+    const Vec3 from = weapon->position();
+    Vec3 ground = gameObject().position();
+    RaycastHit hit;
+    if (physics::raycast(engine(), from + Vec3(0, 1, 0), {0, -1, 0}, 4, hit, groundMask)) ground = hit.point;
+    // The bones keep their final pose, so the gun keeps this place while it is still their child.
+    weapon->setRotation(lookRotation(along, glm::cross(along, kUp)));
+    weapon->setPosition({from.x, ground.y + weaponHalfThickness, from.z});
+}
+
 void NpcPose::describe(TypeBuilder<NpcPose>& t) {
     t.field("model", &NpcPose::model)
+        .field("weapon", &NpcPose::weapon)
+        .field("groundMask", &NpcPose::groundMask)
+        .field("weaponHalfThickness", &NpcPose::weaponHalfThickness)
         .hidden("speed", &NpcPose::speed)
         .hidden("aiming", &NpcPose::aiming)
         .hidden("crouched", &NpcPose::crouched);
