@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +168,39 @@ TEST_P(Screenshot, LooksAsItsReference) {
     const double mean = sum / (BW * BH);
     EXPECT_LT(mean, 6.0) << v.name << ": the picture changed on average; regenerate on purpose with SF_UPDATE_REFERENCES=1";
     EXPECT_LT(clear, BW * BH / 50) << v.name << ": " << clear << " blocks changed clearly";
+}
+
+// The store's showcase: the selected weapon's model, lit and turning, where the item is shown.
+TEST(StoreShowcase, TheModelIsShadedTurnsAndFollowsTheSelection) {
+    ASSERT_NE(gl().renderer, nullptr) << "no GL context";
+    const View early{"store", 3, -1, -1, 30}, later{"store", 3, -1, -1, 150}, next{"store", 3, -1, -1, 30, false, {"Store/Next"}};
+    const std::vector<std::uint8_t> a = draw(early), b = draw(later), c = draw(next);
+    const std::size_t size = static_cast<std::size_t>(early.width * early.height * 4);
+    ASSERT_EQ(a.size(), size);
+    ASSERT_EQ(b.size(), size);
+    ASSERT_EQ(c.size(), size);
+    // The item's area left of the lock, rows from the top.
+    const int x0 = 160, x1 = 255, y0 = 80, y1 = 210, W = early.width;
+    const auto lum = [&](const std::vector<std::uint8_t>& p, int x, int y) {
+        const std::uint8_t* q = &p[(static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)) * 4];
+        return (3 * q[0] + 6 * q[1] + q[2]) / 10;
+    };
+    const int backdrop = lum(a, 5, early.height - 5);
+    std::map<int, int> shades;  // luminance in steps of 4 -> pixels
+    int changedLater = 0, changedNext = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const int l = lum(a, x, y);
+            if (std::abs(l - backdrop) > 6) ++shades[l / 4];
+            if (std::abs(l - lum(b, x, y)) > 12) ++changedLater;
+            if (std::abs(l - lum(c, x, y)) > 12) ++changedNext;
+        }
+    // A silhouette is one colour with a few edge pixels; a lit model shows faces of several shades.
+    int faces = 0;
+    for (const auto& [shade, pixels] : shades) faces += pixels >= 30;
+    EXPECT_GE(faces, 3) << "the model reads as one flat colour";
+    EXPECT_GT(changedLater, 200) << "the model does not turn";
+    EXPECT_GT(changedNext, 200) << "the next weapon looks the same";
 }
 
 const View views[] = {
