@@ -342,14 +342,18 @@ public:
         fireHeld_ = false;
     }
 
-    // Sets the look axes and fire for this frame; false (and touches nothing) when no enemy is in sight.
-    bool fight(GameObject& player, float dt) {
+    // The distance to the enemy it fights, as of the last frame it fought.
+    float distance() const { return distance_; }
+
+    // Sets the look axes and fire for this frame; false (and touches nothing) when no enemy is
+    // in sight within `sightRange`. Beyond `closeIn` it walks up to the enemy as it shoots.
+    bool fight(GameObject& player, float dt, float sightRange, float closeIn) {
         Input& in = e_.input();
         LookController* look = player.getComponent<LookController>();
         GameObject* eye = look != nullptr && look->cameraPivot != nullptr ? look->cameraPivot : &player;
         const Vec3 from = eye->position();
         NpcController* best = nullptr;
-        float bestDistance = kSightRange;
+        float bestDistance = sightRange;
         for (NpcController* npc : e_.findObjectsOfType<NpcController>()) {
             if (!npc->enabled() || npc->dead() || !npc->gameObject().activeInHierarchy()) continue;
             const float d = glm::length(chest(*npc) - from);
@@ -371,6 +375,7 @@ public:
             errorPitch_ = (next() - 0.5f) * firstPitch_;
         }
         seenFor_ += dt;
+        distance_ = bestDistance;
         errorYaw_ = moveTowards(errorYaw_, 0.0f, 4.0f * correct_ * dt);
         errorPitch_ = moveTowards(errorPitch_, 0.0f, 2.0f * correct_ * dt);
 
@@ -384,22 +389,23 @@ public:
         in.setAxis(inputs::lookY, std::clamp(pitchOff, -step, step) / scale);
         // Too far for the gun to land its shots (a shotgun's pellets spread): close in on it.
         in.setAxis(inputs::moveX, 0);
-        in.setAxis(inputs::moveY, bestDistance > kCloseIn && std::abs(yawOff) < 30.0f ? 1.0f : 0.0f);
+        in.setAxis(inputs::moveY, bestDistance > closeIn && std::abs(yawOff) < 30.0f ? 1.0f : 0.0f);
 
         // On target after the reaction time: a press, let go the next frame, so single-shot
         // weapons fire again and automatic ones fire in short bursts.
         const float offBy = std::sqrt(yawOff * yawOff + pitchOff * pitchOff);
         const float allowed = glm::degrees(std::atan2(0.35f, std::max(1.0f, bestDistance)));
-        const bool press = seenFor_ >= reaction_ && offBy < std::max(1.0f, allowed) && !fireHeld_;
+        // Far off, one shot at a time with a breath between, so the spread of a long burst
+        // does not scatter them.
+        sincePress_ += dt;
+        const bool paced = bestDistance <= kBurstRange || sincePress_ >= kPace;
+        const bool press = seenFor_ >= reaction_ && offBy < std::max(1.0f, allowed) && !fireHeld_ && paced;
+        if (press) sincePress_ = 0;
         fireHeld_ = press;
         in.setButton(inputs::fire, press);
         in.setButton(inputs::aim, true);  // down the sights: the spread narrows
         return true;
     }
-
-private:
-    static constexpr float kSightRange = 35.0f; // metres the bot looks for enemies within
-    static constexpr float kCloseIn = 12.0f;    // metres it walks up to before it stands and shoots
 
 public:
     static Vec3 chest(NpcController& npc) { return npc.gameObject().position() + Vec3(0, 1.25f, 0); }
@@ -445,7 +451,9 @@ private:
 
     Engine& e_;
     std::uint64_t target_ = 0;  // the object id of the enemy it fights
-    float seenFor_ = 0, errorYaw_ = 0, errorPitch_ = 0;
+    float seenFor_ = 0, errorYaw_ = 0, errorPitch_ = 0, distance_ = 0, sincePress_ = 0;
+    static constexpr float kBurstRange = 15.0f; // metres within which it fires as fast as the gun does
+    static constexpr float kPace = 0.25f;       // seconds between shots beyond that
     bool fireHeld_ = false;
     float reaction_ = 0.3f;   // seconds from first seeing an enemy to the first shot
     float aimRate_ = 220.0f;  // degrees a second it turns its view at most
@@ -536,6 +544,50 @@ private:
             if (w != nullptr && w->isOwned()) best = i;
         }
         draw(*inventory, best);
+    }
+
+    // The gun in `slot` when it is one the player owns (not a blade, bow or grenade), else null.
+    static WeaponBehavior* ownedGun(const WeaponInventory& inventory, int slot) {
+        if (slot < 0 || slot >= std::min(kGunSlots, static_cast<int>(inventory.weapons.size()))) return nullptr;
+        GameObject* o = inventory.weapons[static_cast<size_t>(slot)];
+        auto* w = o != nullptr ? o->getComponent<WeaponBehavior>() : nullptr;
+        return w != nullptr && w->isOwned() && w->meleeSwingDelay == 0 ? w : nullptr;
+    }
+
+    // How far it looks for enemies: as far as the farthest reaching gun it owns (it can draw
+    // that one), and never less than the drawn weapon reaches.
+    float sightRange(GameObject& player) {
+        auto* inventory = player.getComponentInChildren<WeaponInventory>();
+        WeaponBehavior* held = drawn(player);
+        float range = held != nullptr ? held->range : 0.0f;
+        if (inventory != nullptr)
+            for (int i = 0; i < kGunSlots; ++i)
+                if (WeaponBehavior* w = ownedGun(*inventory, i)) range = std::max(range, w->range);
+        return std::min(range, kFarthestLook);
+    }
+
+    // The enemy it fights stands beyond what the drawn gun reaches: the best owned gun that
+    // reaches it drawn with the switch button. True when it switched.
+    bool gunFor(GameObject& player, float distance) {
+        auto* inventory = player.getComponentInChildren<WeaponInventory>();
+        WeaponBehavior* held = drawn(player);
+        if (inventory == nullptr || inventory->switching || inventory->offhandThrowActive || held == nullptr ||
+            held->meleeSwingDelay != 0 || held->range >= distance)
+            return false;
+        int best = -1;
+        for (int i = 0; i < kGunSlots; ++i)
+            if (WeaponBehavior* w = ownedGun(*inventory, i); w != nullptr && w->range >= distance && (w->ammo > 0 || w->bulletsLeft > 0))
+                best = i;
+        if (best < 0 || best == inventory->current()) return false;
+        draw(*inventory, best);
+        return true;
+    }
+
+    // Metres from an enemy where it stops walking up to it and stands to shoot: a shotgun's
+    // pellets need it near, a rifle lands its shots from much farther.
+    float closeIn(GameObject& player) {
+        WeaponBehavior* held = drawn(player);
+        return std::max(kCloseIn, held != nullptr && held->meleeSwingDelay == 0 ? held->range * 0.25f : 0.0f);
     }
 
     // Presses the switch button until the weapon in `slot` is drawn, letting each switch finish.
@@ -710,6 +762,8 @@ private:
                 current_ = &r;
                 uncover();
                 pilot_.reset();
+                gunSlot_ = -1;
+                if (s_.shop) drawBestGun();  // the restart put the scene's weapon back in hand
                 lastHp = -1;
                 continue;
             }
@@ -733,7 +787,11 @@ private:
                 continue;
             }
             const bool bladeDrawn = !s_.weak && blade(*player);
-            if (gunner_.fight(*player, s_.dt)) {
+            if (gunner_.fight(*player, s_.dt, sightRange(*player), closeIn(*player))) {
+                if (!bladeDrawn && gunFor(*player, gunner_.distance())) {
+                    frame();
+                    continue;
+                }
                 if (bladeDrawn) {
                     // A blade has no sights; it strikes from a step away.
                     tap(inputs::aim, false);
@@ -1129,6 +1187,9 @@ private:
     // Metres beyond the blade's reach an enemy makes it draw the blade, it stands off to
     // strike, and past which it puts the blade away again.
     static constexpr float kStepIn = 0.5f, kStrikeAt = 1.2f, kPutAway = 5.0f;
+    static constexpr int kGunSlots = 5;              // the gun slots come first in the inventory
+    static constexpr float kFarthestLook = 120.0f;   // metres past which it makes out no enemy
+    static constexpr float kCloseIn = 12.0f;         // metres it walks up to at least before it stands and shoots
     int gunSlot_ = -1; // the gun held before the blade was drawn
     Throw throw_ = Throw::None;
     Vec3 throwAt_{0}, lostWhere_{0};

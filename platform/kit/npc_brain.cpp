@@ -80,12 +80,19 @@ NpcCommand npcThink(const NpcSettings& s, NpcMemory& m, const NpcPercept& p) {
     }
 
     // --- fighting
+    const bool holds = s.keepDistance > 0;
     if (fighting(m.state)) {
         const bool lostSight = !seen;
         if (lostSight && now - m.lastSeen >= s.loseSightTime) {
             enter(m, NpcState::Search, now);
         } else if (seen && p.playerDistance <= s.meleeRange) {
             enter(m, NpcState::Attack, now);
+        } else if (holds && seen && p.hasFallBack && p.playerDistance < s.keepDistance &&
+                   (m.state != NpcState::Cover || m.arrivedAt >= 0)) {
+            // Too close: back off to the farther spot (again, once there, if the player follows).
+            m.cover = p.fallBackPoint;
+            enter(m, NpcState::Cover, now);
+            m.arrivedAt = -1;
         } else if (seen && m.state != NpcState::Cover && p.hasCover && p.playerDistance > s.meleeRange * 2 &&
                    (now - m.lastHit < s.coverAfterHit || p.magazineEmpty)) {
             m.cover = p.coverPoint;
@@ -93,7 +100,7 @@ NpcCommand npcThink(const NpcSettings& s, NpcMemory& m, const NpcPercept& p) {
         } else if (m.state == NpcState::Cover && seen && p.playerDistance <= s.meleeRange * 2) {
             enter(m, NpcState::Attack, now);
         } else if (m.state != NpcState::Cover) {
-            enter(m, seen && p.playerDistance <= s.attackRange ? NpcState::Attack : NpcState::Chase, now);
+            enter(m, holds || (seen && p.playerDistance <= s.attackRange) ? NpcState::Attack : NpcState::Chase, now);
         }
     }
 
@@ -129,7 +136,10 @@ NpcCommand npcThink(const NpcSettings& s, NpcMemory& m, const NpcPercept& p) {
     case NpcState::Investigate:
         c.look = true;
         c.lookAt = m.lastKnown;
-        if (flatDistance(p.self, m.lastKnown) > kArrive * 2) {
+        if (holds) {
+            // One holding its ground only turns to look, as long as it would look round there.
+            if (m.arrivedAt < 0) m.arrivedAt = now;
+        } else if (flatDistance(p.self, m.lastKnown) > kArrive * 2) {
             // It turns first, then walks over; a hit makes it hurry.
             if (now - m.stateSince > 0.6f) {
                 c.move = true;
@@ -190,7 +200,10 @@ NpcCommand npcThink(const NpcSettings& s, NpcMemory& m, const NpcPercept& p) {
         break;
     }
     case NpcState::Search:
-        if (flatDistance(p.self, m.lastKnown) > kArrive) {
+        if (holds) {
+            c.look = true;
+            c.lookAt = m.lastKnown;
+        } else if (flatDistance(p.self, m.lastKnown) > kArrive) {
             c.move = true;
             c.moveTo = m.lastKnown;
         } else if (m.arrivedAt < 0) {

@@ -9,6 +9,11 @@
 // player was last seen; Attack stands and shoots (or strikes at close range); Cover runs to a
 // spot out of the player's sight and peeks out to shoot; Search looks round the last known
 // place and gives up after a while, going back to its post or round.
+//
+// A marksman (keepDistance above 0) never runs after the player: it shoots from where it
+// stands at any range its gun reaches, looks toward a sound instead of walking to it, and
+// when the player comes nearer than keepDistance it falls back to a spot farther away (the
+// component finds one) and fights on from there.
 #include "platform/core/math.hpp"
 
 namespace sf {
@@ -35,6 +40,7 @@ struct NpcSettings {
     float coverAfterHit = 1.5f;    // a hit within this long sends it to cover (if it has one)
     float hideTime = 1.5f;         // in cover: crouched this long...
     float peekTime = 2.5f;         // ...then up and shooting this long
+    float keepDistance = 0;        // metres; above 0 it holds its ground and keeps the player this far
 };
 
 struct NpcPercept {
@@ -53,6 +59,8 @@ struct NpcPercept {
     bool magazineEmpty = false;
     bool hasCover = false;         // a spot out of the player's sight within reach
     Vec3 coverPoint{0};
+    bool hasFallBack = false;      // a spot farther from the player (for one that keeps its distance)
+    Vec3 fallBackPoint{0};
     int waypointCount = 0;
     Vec3 waypoint{0};              // the current waypoint
     Vec3 home{0};                  // where a guard stands

@@ -36,6 +36,7 @@ NpcSettings NpcController::settings() const {
     s.loseSightTime = loseSightTime;
     s.searchTime = searchTime;
     s.patrolWait = patrolWait;
+    s.keepDistance = keepDistance;
     return s;
 }
 
@@ -142,6 +143,55 @@ void NpcController::perceive(NpcPercept& p) {
     }
     p.hasCover = hasCover_ && memory_.state != NpcState::Cover;
     p.coverPoint = cover_;
+
+    // Somewhere farther off, looked for now and then while the player is too near.
+    if (keepDistance > 0 && p.seesPlayer && p.playerDistance < keepDistance &&
+        (fighting || memory_.state == NpcState::Cover) && now - fallBackCheckedAt_ > 1.0f) {
+        fallBackCheckedAt_ = now;
+        hasFallBack_ = findFallBack(self, playerFeet, fallBack_);
+    } else if (p.playerDistance >= keepDistance) {
+        hasFallBack_ = false;
+    }
+    p.hasFallBack = hasFallBack_;
+    p.fallBackPoint = fallBack_;
+}
+
+bool NpcController::findFallBack(Vec3 self, Vec3 threat, Vec3& out) {
+    Navigation* nav = engine().service<Navigation>();
+    const NavMesh* mesh = nav ? nav->mesh() : nullptr;
+    if (!mesh) return false;
+    Vec3 away = self - threat;
+    away.y = 0;
+    if (glm::length(away) < 1e-3f) away = gameObject().forward();
+    const float awayYaw = yawOf(away);
+    const float now = glm::length(Vec2(away.x, away.z));
+    float best = now + 3.0f; // a spot must gain at least this much
+    bool found = false;
+    // Straight away first, then ever wider to the sides; the spot that gains most wins.
+    for (const float turn : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f}) {
+        const float a = glm::radians(awayYaw + turn);
+        const Vec3 probe = self + Vec3(std::sin(a), 0, std::cos(a)) * fallBackDistance;
+        Vec3 spot;
+        if (!mesh->nearest(probe, spot, 2.0f) || !walkable(self, spot)) continue;
+        const float gained = glm::length(Vec2(spot.x - threat.x, spot.z - threat.z));
+        if (gained > best) {
+            best = gained;
+            out = spot;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// A spot it can walk to straight: nothing solid stands between at knee height. A spot beyond
+// a wall is found on the mesh as readily as one in front of it, but the way there may lead all
+// the way round the wall.
+bool NpcController::walkable(Vec3 from, Vec3 to) {
+    RaycastHit hit;
+    const Vec3 knee(0, 0.5f, 0);
+    if (!physics::linecast(engine(), from + knee, to + knee, hit, sightMask)) return true;
+    const GameObject* o = hit.gameObject();
+    return o != nullptr && (o == &gameObject() || o->isChildOf(gameObject()) || (player_ && o->isChildOf(player_->gameObject())));
 }
 
 bool NpcController::findCover(Vec3 self, Vec3 threat, Vec3& out) {
@@ -153,7 +203,7 @@ bool NpcController::findCover(Vec3 self, Vec3 threat, Vec3& out) {
         const float a = glm::radians(45.0f * static_cast<float>(i));
         const Vec3 probe = self + Vec3(std::sin(a), 0, std::cos(a)) * 4.0f;
         Vec3 spot;
-        if (!mesh->nearest(probe, spot, 1.5f)) continue;
+        if (!mesh->nearest(probe, spot, 1.5f) || !walkable(self, spot)) continue;
         // Hidden when crouched there; a spot right beside the threat is no cover.
         RaycastHit hit;
         if (!physics::linecast(engine(), spot + Vec3(0, 1.0f, 0), threat, hit, sightMask)) continue;
@@ -258,6 +308,8 @@ void NpcController::describe(TypeBuilder<NpcController>& t) {
         .field("loseSightTime", &NpcController::loseSightTime)
         .field("searchTime", &NpcController::searchTime)
         .field("patrolWait", &NpcController::patrolWait)
+        .field("keepDistance", &NpcController::keepDistance)
+        .field("fallBackDistance", &NpcController::fallBackDistance)
         .field("alertRadius", &NpcController::alertRadius)
         .field("eyeHeight", &NpcController::eyeHeight)
         .field("turnSpeed", &NpcController::turnSpeed)

@@ -34,6 +34,9 @@ public:
     float attackRange = 22, meleeRange = 1.8f, meleeDamage = 20, meleeInterval = 1.2f;
     float aimErrorStart = 6, aimErrorMin = 0.8f, aimSettleTime = 3;
     float loseSightTime = 3, searchTime = 8, patrolWait = 2;
+    // A marksman: above 0 it holds its ground, shoots at any range its gun reaches and falls
+    // back `fallBackDistance` metres when the player comes within `keepDistance`.
+    float keepDistance = 0, fallBackDistance = 10;
     float alertRadius = 15;     // allies within this hear it call
     float eyeHeight = 1.6f;
     float turnSpeed = 300;      // degrees per second
@@ -66,6 +69,8 @@ private:
     NpcSettings settings() const;
     void perceive(NpcPercept& p);
     bool findCover(Vec3 self, Vec3 threat, Vec3& out);
+    bool findFallBack(Vec3 self, Vec3 threat, Vec3& out);
+    bool walkable(Vec3 from, Vec3 to);
     void turnToward(Vec3 point, float dt);
     void callAllies(Vec3 where);
 
@@ -85,6 +90,9 @@ private:
     float coverCheckedAt_ = -1e9f;
     bool hasCover_ = false;
     Vec3 cover_{0};
+    float fallBackCheckedAt_ = -1e9f;
+    bool hasFallBack_ = false;
+    Vec3 fallBack_{0};
     float stepDistance_ = 0;
     LightMeter lightMeter_;
     float lightReadAt_ = -1e9f; // the first look reads at once

@@ -155,3 +155,61 @@ TEST(NpcBrain, HitWhileFightingItTakesCoverAndPeeksOut) {
 }
 
 } // namespace
+
+namespace {
+
+// One that keeps its distance: it shoots from its post however far off the player is, only
+// looks toward what it hears or loses, and backs off when the player comes too near.
+TEST(NpcBrain, AMarksmanHoldsItsGroundAndFallsBackWhenThePlayerCloses) {
+    struct Case {
+        const char* what;
+        float distance;    // the player in sight this far off for 2.5 s, then...
+        bool seenAfter;    // ...still in sight (or gone) for 2 s more
+        bool fallBack;     // a farther spot is offered
+        NpcState state;
+        bool move, fire;
+    };
+    const Case cases[] = {
+        {"far beyond its attack range: shoots from where it stands", 60, true, false, NpcState::Attack, false, true},
+        {"gone from sight: stays and watches the place", 60, false, false, NpcState::Attack, false, false},
+        {"too near, a spot farther off: runs there, firing", 15, true, true, NpcState::Cover, true, true},
+        {"too near, nowhere to go: stands and shoots", 15, true, false, NpcState::Attack, false, true},
+        {"near but not too near: stands and shoots", 30, true, true, NpcState::Attack, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mind r;
+        r.settings.keepDistance = 25;
+        r.settings.attackRange = 22;
+        NpcPercept p = seeing(c.distance);
+        p.hasFallBack = c.fallBack;
+        p.fallBackPoint = {0, 0, -10};
+        r.feed(p, 2.5f);
+        if (!c.seenAfter) p = NpcPercept{};
+        const NpcCommand cmd = r.feed(p, 2);
+        EXPECT_EQ(r.memory.state, c.state) << npcStateName(r.memory.state);
+        EXPECT_EQ(cmd.move, c.move);
+        EXPECT_EQ(cmd.fire, c.fire);
+        if (c.move) {
+            EXPECT_EQ(cmd.moveTo, Vec3(0, 0, -10));
+        }
+    }
+}
+
+TEST(NpcBrain, AMarksmanLooksTowardAShotInsteadOfWalkingThere) {
+    Mind r;
+    r.settings.keepDistance = 25;
+    NpcPercept shot;
+    shot.heardShot = true;
+    shot.heardAt = {10, 0, 0};
+    const NpcCommand c = r.feed(shot, 2);
+    EXPECT_EQ(r.memory.state, NpcState::Investigate);
+    EXPECT_TRUE(c.look);
+    EXPECT_EQ(c.lookAt, Vec3(10, 0, 0));
+    EXPECT_FALSE(c.move);
+    // Long after, it has not gone looking either: back at its post.
+    r.feed(NpcPercept{}, r.settings.searchTime);
+    EXPECT_EQ(r.memory.state, NpcState::Idle);
+}
+
+} // namespace
