@@ -6,6 +6,7 @@
 #include "menus/controls_panel.hpp"
 #include "menus/coins_script.hpp"
 #include "menus/developer_only.hpp"
+#include "menus/door_prompt.hpp"
 #include "menus/levels_lock_manager.hpp"
 #include "menus/look_settings.hpp"
 #include "menus/options_panel.hpp"
@@ -35,5 +36,6 @@ void registerMenuComponents() {
     r.add<TouchLayoutEditor>();
     r.add<ControlsPanel>();
     r.add<OptionsPanel>();
+    r.add<DoorPrompt>();
 }
 } // namespace sf

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/audio_models.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/physics_models.hpp"
@@ -20,6 +22,13 @@ namespace {
 constexpr float kWalking = 0.2f; // metres per second
 // How far off the player's facing the door may be for Use to reach it.
 constexpr float kUseCone = 0.5f; // cosine of 60 degrees
+// An open leaf turns solid once nobody has stood where it rests for this long (the doorway's
+// trigger reports who stands in it every physics step).
+constexpr float kRestingClearFor = 0.1f; // seconds
+
+bool overlaps(const Bounds& a, const Bounds& b) {
+    return glm::all(glm::lessThan(a.min, b.max)) && glm::all(glm::lessThan(b.min, a.max));
+}
 
 } // namespace
 
@@ -43,17 +52,31 @@ void Door::start() {
 }
 
 void Door::onEnable() {
+    engine().roster<Door>().add(*this, slot_);
     if (auto* nav = engine().service<Navigation>()) {
-        if (leaf) nav->addOpening(leaf);
-        if (secondLeaf) nav->addOpening(secondLeaf);
+        if (leaf) nav->addOpening(leaf, openWorld(0));
+        if (secondLeaf) nav->addOpening(secondLeaf, openWorld(1));
     }
 }
 
 void Door::onDisable() {
+    engine().roster<Door>().remove(slot_);
+    usable_ = false;
     if (auto* nav = engine().service<Navigation>()) {
         if (leaf) nav->removeOpening(leaf);
         if (secondLeaf) nav->removeOpening(secondLeaf);
     }
+}
+
+void Door::onDestroy() { engine().roster<Door>().remove(slot_); }
+
+glm::mat4 Door::openWorld(int i) const {
+    const GameObject* l = i == 0 ? leaf : secondLeaf;
+    const float side = i == 0 ? 1.0f : -1.0f;
+    const Vec3 position = sliding ? closedPosition_[i] + slideOffset * side : closedPosition_[i];
+    const Quat rotation = sliding ? closedRotation_[i] : closedRotation_[i] * angleAxis(side * openAngle, kUp);
+    const glm::mat4 parent = l->parent() ? l->parent()->localToWorld() : glm::mat4(1.0f);
+    return glm::scale(glm::translate(parent, position) * glm::mat4_cast(rotation), l->localScale);
 }
 
 void Door::Open() {
@@ -67,6 +90,7 @@ void Door::Open() {
 void Door::close() {
     if (!open_) return;
     open_ = false;
+    setSolid(false);
     playPropSound(gameObject(), closeSound);
 }
 
@@ -75,26 +99,47 @@ void Door::onTriggerStay(Collider& other) {
     bool walkingEnemy = false;
     if (o.tag != "Player") {
         NpcController* npc = o.getComponentInParent<NpcController>();
-        if (!npc || !npc->enabled() || npc->dead()) return;
+        if (!npc) return;
+        // Standing (or lying) where an open leaf comes to rest keeps it from turning solid
+        // on top of them.
+        if (!solid_ && amount_ >= 1) noteRestingLeafBlocked(other);
+        if (!npc->enabled() || npc->dead()) return;
         const NavAgent* agent = npc->agent;
         walkingEnemy = agent && glm::length(agent->velocity()) > kWalking;
+    } else if (!solid_ && amount_ >= 1) {
+        noteRestingLeafBlocked(other);
     }
     // Anyone in the doorway keeps an open door open, and opens one swinging shut on them.
     if (walkingEnemy || open_ || amount_ > 0) Open();
 }
 
+void Door::noteRestingLeafBlocked(const Collider& other) {
+    const Bounds them = other.bounds();
+    for (const Collider* c : leafColliders_)
+        if (overlaps(c->bounds(), them)) {
+            restingLeafBlockedAt_ = static_cast<float>(time().time);
+            return;
+        }
+}
+
+bool Door::playerFacesIt() const {
+    if (!player_ || !player_->activeInHierarchy()) return false;
+    Vec3 to = gameObject().position() - player_->position();
+    to.y = 0;
+    Vec3 facing = player_->forward();
+    facing.y = 0;
+    const float distance = glm::length(to);
+    const float facingLength = glm::length(facing);
+    return distance <= useDistance &&
+           (distance < 0.3f || (facingLength > 1e-4f && glm::dot(to / distance, facing / facingLength) >= kUseCone));
+}
+
 void Door::update() {
     const float now = static_cast<float>(time().time);
-    if (!open_ && input_ && player_ && input_->usePress()) {
-        Vec3 to = gameObject().position() - player_->position();
-        to.y = 0;
-        Vec3 facing = player_->forward();
-        facing.y = 0;
-        const float distance = glm::length(to);
-        const float facingLength = glm::length(facing);
-        if (distance <= useDistance &&
-            (distance < 0.3f || (facingLength > 1e-4f && glm::dot(to / distance, facing / facingLength) >= kUseCone)))
-            Open();
+    usable_ = !open_ && playerFacesIt();
+    if (usable_ && input_ && input_->usePress()) {
+        Open();
+        usable_ = false;
     }
     if (open_ && now - occupiedAt_ > stayOpenTime) close();
     const float dt = time().deltaTime;
@@ -102,7 +147,10 @@ void Door::update() {
     const float was = amount_;
     amount_ = open_ ? std::min(1.0f, amount_ + step) : std::max(0.0f, amount_ - step);
     if (amount_ != was) pose();
+    // Arrived open: who stands where the leaves rest is known after the next trigger reports.
+    if (amount_ == 1 && was < 1) restingLeafBlockedAt_ = now;
     if (amount_ == 0 && !open_ && !solid_) setSolid(true);
+    if (amount_ == 1 && open_ && !solid_ && now - restingLeafBlockedAt_ > kRestingClearFor) setSolid(true);
 }
 
 void Door::pose() {

@@ -6,13 +6,20 @@
 // both sides), and closes `stayOpenTime` after the doorway was last occupied. Someone stepping
 // into the doorway while it swings shut opens it again.
 //
-// A closed leaf is solid: its colliders stop walkers, shots, sight lines and blasts. While the
-// leaves move or stand open their colliders are off, so a swinging leaf never shoves or traps
-// a character. The leaves are left out of the navigation mesh, so paths go through the doorway
-// and the enemies open the door on their way.
+// A leaf at rest is solid, shut or open: its colliders stop walkers, shots, sight lines and
+// blasts, so an open leaf stands against the wall as a slab, while the doorway between the
+// leaves is free. While the leaves move their colliders are off, so a swinging leaf never
+// shoves or traps a character, and an open leaf turns solid only once nobody in the doorway's
+// trigger stands where it came to rest. The navigation mesh counts the leaves where they stand
+// open, not shut, so paths go through the doorway, around the open leaves, and the enemies
+// open the door on their way.
+//
+// Doors join the engine's roster of doors while enabled, so the HUD finds the one the player
+// could use without a scan.
 #include <vector>
 
 #include "platform/core/fields.hpp"
+#include "platform/core/roster.hpp"
 
 namespace sf {
 
@@ -41,11 +48,14 @@ public:
     void Open();
     bool isOpen() const { return open_; }
     float openAmount() const { return amount_; } // 0 closed to 1 open
+    // Whether the player's Use would open it now: shut, within `useDistance` and faced.
+    bool usable() const { return usable_; }
 
     void awake() override;
     void start() override;
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
     void update() override;
     void onTriggerStay(Collider& other) override;
     static void describe(TypeBuilder<Door>& t);
@@ -54,16 +64,22 @@ private:
     void close();
     void pose();
     void setSolid(bool solid);
+    bool playerFacesIt() const;
+    void noteRestingLeafBlocked(const Collider& other);
+    glm::mat4 openWorld(int leafIndex) const;
 
     bool open_ = false;
     bool solid_ = true;
+    bool usable_ = false;
     float amount_ = 0;
     float occupiedAt_ = -1e9f;
+    float restingLeafBlockedAt_ = -1e9f; // last time someone stood where an open leaf rests
     Vec3 closedPosition_[2]{};
     Quat closedRotation_[2]{Quat{1, 0, 0, 0}, Quat{1, 0, 0, 0}};
     std::vector<Collider*> leafColliders_;
     GameObject* player_ = nullptr;
     PlayerInput* input_ = nullptr;
+    RosterSlot slot_;
 };
 
 } // namespace sf

@@ -19,10 +19,20 @@ Navigation::~Navigation() {
 }
 
 void Navigation::addOpening(const GameObject* object) {
-    if (object && std::find(openings_.begin(), openings_.end(), object) == openings_.end()) openings_.push_back(object);
+    if (!object) return;
+    removeOpening(object);
+    openings_.push_back({object, false, glm::mat4(1.0f)});
 }
 
-void Navigation::removeOpening(const GameObject* object) { std::erase(openings_, object); }
+void Navigation::addOpening(const GameObject* object, const glm::mat4& openWorld) {
+    if (!object) return;
+    removeOpening(object);
+    openings_.push_back({object, true, openWorld});
+}
+
+void Navigation::removeOpening(const GameObject* object) {
+    std::erase_if(openings_, [&](const Opening& o) { return o.object == object; });
+}
 
 void Navigation::gatherGeometry(NavGeometry& out) const {
     for (Collider* c : engine_.findObjectsOfType<Collider>()) {
@@ -30,10 +40,15 @@ void Navigation::gatherGeometry(NavGeometry& out) const {
         if (c->typeName() == "CharacterController") continue;
         const GameObject& o = c->gameObject();
         if (ignoredLayers & (1u << static_cast<unsigned>(o.layer))) continue;
-        if (std::any_of(openings_.begin(), openings_.end(),
-                        [&](const GameObject* g) { return &o == g || o.isChildOf(*g); }))
-            continue;
-        out.addBox(o.localToWorld(), c->center, c->localHalfExtents());
+        const auto opening = std::find_if(openings_.begin(), openings_.end(), [&](const Opening& g) {
+            return &o == g.object || o.isChildOf(*g.object);
+        });
+        if (opening == openings_.end()) out.addBox(o.localToWorld(), c->center, c->localHalfExtents());
+        else if (opening->moved)
+            // Where the collider stands when its opening object is open: the object's open
+            // pose times the collider's place under it.
+            out.addBox(opening->openWorld * glm::inverse(opening->object->localToWorld()) * o.localToWorld(), c->center,
+                       c->localHalfExtents());
     }
 }
 

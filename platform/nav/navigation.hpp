@@ -36,8 +36,11 @@ public:
     // walkable area (logged once).
     const NavMesh* mesh();
     // Objects left out of the mesh with everything below them (doors' leaves), so that paths
-    // go through the doorways they close; added before the first walker asks.
+    // go through the doorways they close; added before the first walker asks. With
+    // `openWorld` (where the object stands when open, in world space) its solid colliders
+    // count there instead, so that paths also keep clear of a door's open leaves.
     void addOpening(const GameObject* object);
+    void addOpening(const GameObject* object, const glm::mat4& openWorld);
     void removeOpening(const GameObject* object);
     // Collects the solid static geometry of the running scene.
     void gatherGeometry(NavGeometry& out) const;
@@ -60,7 +63,12 @@ private:
     double lastBuildMs_ = 0;
     NavCrowd crowd_;
     std::vector<NavWalker*> walkers_; // by crowd agent index
-    std::vector<const GameObject*> openings_;
+    struct Opening {
+        const GameObject* object = nullptr;
+        bool moved = false;       // counted at `openWorld`, else left out
+        glm::mat4 openWorld{1.0f};
+    };
+    std::vector<Opening> openings_;
 };
 
 } // namespace sf
