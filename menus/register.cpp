@@ -11,6 +11,7 @@
 #include "menus/look_settings.hpp"
 #include "menus/options_panel.hpp"
 #include "menus/main_manager.hpp"
+#include "menus/menu_backdrop.hpp"
 #include "menus/next_level.hpp"
 #include "menus/settings_panel.hpp"
 #include "menus/sound_control.hpp"
@@ -37,5 +38,6 @@ void registerMenuComponents() {
     r.add<ControlsPanel>();
     r.add<OptionsPanel>();
     r.add<DoorPrompt>();
+    r.add<MenuBackdrop>();
 }
 } // namespace sf

@@ -297,6 +297,20 @@ SpriteAtlas::SpriteAtlas() : pixels_(static_cast<std::size_t>(size) * size * 4, 
         c.rect(0.44f, 0.42f, 0.56f, 0.74f);
     });
     add("ui/ring", [](Canvas& c) { c.ring(0.5f, 0.5f, 0.47f, 0.12f); });
+    // Clear in the middle, closing in towards the edges and deeper along the top, where a
+    // screen's title stands: stretched over a screen, it darkens a picture's borders so the
+    // panels and texts over it read.
+    add("ui/vignette", [](Canvas& c) {
+        c.shade([](float u, float v) {
+            const auto smooth = [](float t) {
+                t = std::clamp(t, 0.0f, 1.0f);
+                return t * t * (3.0f - 2.0f * t);
+            };
+            const float edges = smooth((std::hypot(u - 0.5f, v - 0.5f) * 2.0f - 0.35f) / 0.95f);
+            const float top = 0.7f * smooth((0.5f - v) / 0.4f);
+            return std::max(edges, top);
+        });
+    });
     // A scope's eyepiece: black outside the lens, a dark rim around it.
     add("ui/scope", [](Canvas& c) {
         c.fill([](float u, float v) { return (u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f) > 0.46f * 0.46f; },

@@ -203,9 +203,54 @@ TEST(StoreShowcase, TheModelIsShadedTurnsAndFollowsTheSelection) {
     EXPECT_GT(changedNext, 200) << "the next weapon looks the same";
 }
 
+// The main menu's live view: the place of the chapter last played, drawn behind the panels
+// and drifting. Sampled where no panel covers it (between the title and the buttons, left).
+TEST(MenuBackdrop, ThePlaceOfTheLastChapterIsDrawnAndDrifts) {
+    ASSERT_NE(gl().renderer, nullptr) << "no GL context";
+    const int x0 = 110, x1 = 235, y0 = 110, y1 = 230;
+    std::vector<std::vector<std::uint8_t>> early;
+    for (int chapter = 0; chapter < 3; ++chapter) {
+        SCOPED_TRACE("chapter " + std::to_string(chapter + 1));
+        const View a{"menu", 0, chapter, 0, 30}, b{"menu", 0, chapter, 0, 270};
+        const std::vector<std::uint8_t> p = draw(a), q = draw(b);
+        ASSERT_EQ(p.size(), static_cast<std::size_t>(a.width * a.height * 4));
+        ASSERT_EQ(q.size(), p.size());
+        const auto lum = [&](const std::vector<std::uint8_t>& px, int x, int y) {
+            const std::uint8_t* c = &px[(static_cast<std::size_t>(y) * a.width + static_cast<std::size_t>(x)) * 4];
+            return (3 * c[0] + 6 * c[1] + c[2]) / 10;
+        };
+        if (const char* dir = std::getenv("SF_SCREENSHOT_DIR")) {
+            std::filesystem::create_directories(dir);
+            const std::string file = std::string(dir) + "/menu_chapter" + std::to_string(chapter + 1) + ".png";
+            stbi_write_png(file.c_str(), a.width, a.height, 4, p.data(), a.width * 4);
+        }
+        std::map<int, int> shades;
+        std::vector<int> apart(early.size(), 0);  // pixels unlike each earlier chapter's
+        int moved = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                ++shades[lum(p, x, y) / 4];
+                if (std::abs(lum(p, x, y) - lum(q, x, y)) > 10) ++moved;
+                for (std::size_t i = 0; i < early.size(); ++i)
+                    if (std::abs(lum(p, x, y) - lum(early[i], x, y)) > 10) ++apart[i];
+            }
+        // An empty view is the clear colour under the darkening: one shade.
+        int bands = 0;
+        for (const auto& [shade, pixels] : shades) bands += pixels >= 100;
+        EXPECT_GE(bands, 4) << "the view behind the menu is flat: no place is drawn";
+        EXPECT_GT(moved, 1000) << "the view behind the menu stands still";
+        for (std::size_t i = 0; i < early.size(); ++i)
+            EXPECT_GT(apart[i], 2000) << "the place looks like chapter " << i + 1 << "'s";
+        early.push_back(p);
+    }
+}
+
 const View views[] = {
     {"menu", 0},
     {"store", 3},
+    // Items of other categories, each placed and scaled for itself.
+    {"store_grenade", 3, -1, -1, 30, false, {"Store/Categories/EquipmentBtn"}},
+    {"store_katana", 3, -1, -1, 30, false, {"Store/Categories/MedievalBtn", "Store/Next"}},
     {"chapter1_mission1", 2, 0, 0}, {"chapter1_mission2", 2, 0, 1}, {"chapter1_mission3", 2, 0, 2},
     {"chapter1_mission4", 2, 0, 3}, {"chapter1_mission5", 2, 0, 4},
     {"chapter2_mission1", 2, 1, 0}, {"chapter2_mission2", 2, 1, 1}, {"chapter2_mission3", 2, 1, 2},
