@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "mission/game_manager.hpp"
@@ -139,6 +142,34 @@ int minimapIcons(Engine& e) {
 
 // The mission item's marker leaves the map when it is taken, the bomb site's when the bomb
 // is planted; the map itself stays, with the player's arrow on it.
+// The objective lines ask for each task; the mission's panel says what and where, so no
+// task reads twice on the HUD of any mission.
+TEST_F(LevelScene, EveryMissionShowsEachTaskOnce) {
+    for (int chapter = 0; chapter < 3; ++chapter)
+        for (int mission = 0; mission < 5; ++mission) {
+            SCOPED_TRACE("chapter " + std::to_string(chapter + 1) + ", mission " + std::to_string(mission + 1));
+            missiontest::MissionWorld run;
+            test::GameScenes scenes(run.e);
+            run.store.setInt("Chapters", chapter);
+            run.store.setInt("Chapter" + std::to_string(chapter + 1) + "SelectedLevel", mission);
+            ASSERT_TRUE(run.e.loadScene(2));
+            run.e.activatePendingScene();
+            run.frames(1);
+            std::vector<std::string> shown;
+            for (Text* t : run.find("HUD")->getComponentsInChildren<Text>())
+                if (t->enabled() && !t->text.empty()) shown.push_back(t->text);
+            // The verb of each objective line ("Collect", "Plant", "Hack") and the line itself.
+            for (const char* line : {"HUD/Task1", "HUD/Task2"}) {
+                const std::string task = run.find(line)->getComponent<Text>()->text;
+                ASSERT_FALSE(task.empty()) << line;
+                const std::string verb = task.substr(0, task.find(' '));
+                int saying = 0;
+                for (const std::string& text : shown) saying += text.find(verb) != std::string::npos;
+                EXPECT_EQ(saying, 1) << "\"" << verb << "\" is on the HUD " << saying << " times";
+            }
+        }
+}
+
 TEST_F(LevelScene, TheMinimapStaysWhenItsMarkersLeaveIt) {
     load();
     GameObject* player = w.e.findWithTag("Player");
