@@ -347,7 +347,7 @@ public:
 
     // Sets the look axes and fire for this frame; false (and touches nothing) when no enemy is
     // in sight within `sightRange`. Beyond `closeIn` it walks up to the enemy as it shoots.
-    bool fight(GameObject& player, float dt, float sightRange, float closeIn) {
+    bool fight(GameObject& player, float dt, float sightRange, float closeIn, const GameObject* barrel) {
         Input& in = e_.input();
         LookController* look = player.getComponent<LookController>();
         GameObject* eye = look != nullptr && look->cameraPivot != nullptr ? look->cameraPivot : &player;
@@ -380,7 +380,9 @@ public:
         errorPitch_ = moveTowards(errorPitch_, 0.0f, 2.0f * correct_ * dt);
 
         const Vec3 to = chest(*best) - from;
-        const Vec3 forward = eye->forward();
+        // Where the shots go: along the gun, which a kick or the sway turns a little off the
+        // view; far off that little is a miss, so it aims the gun, as a person follows the tracers.
+        const Vec3 forward = barrel != nullptr ? barrel->forward() : eye->forward();
         const float yawOff = wrap(yawOf(to) + errorYaw_ - yawOf(forward));
         const float pitchOff = elevation(to) + errorPitch_ - elevation(forward);
         const float scale = look != nullptr ? std::max(1e-3f, look->sensitivity * look->sensitivityScale) : 1.0f;
@@ -394,12 +396,13 @@ public:
         // On target after the reaction time: a press, let go the next frame, so single-shot
         // weapons fire again and automatic ones fire in short bursts.
         const float offBy = std::sqrt(yawOff * yawOff + pitchOff * pitchOff);
-        const float allowed = glm::degrees(std::atan2(0.35f, std::max(1.0f, bestDistance)));
+        // Within a chest's half width of it: near by, a degree will do; far off, much less.
+        const float allowed = std::max(0.2f, glm::degrees(std::atan2(0.35f, std::max(1.0f, bestDistance))));
         // Far off, one shot at a time with a breath between, so the spread of a long burst
         // does not scatter them.
         sincePress_ += dt;
         const bool paced = bestDistance <= kBurstRange || sincePress_ >= kPace;
-        const bool press = seenFor_ >= reaction_ && offBy < std::max(1.0f, allowed) && !fireHeld_ && paced;
+        const bool press = seenFor_ >= reaction_ && offBy < (bestDistance < 20.0f ? std::max(1.0f, allowed) : allowed) && !fireHeld_ && paced;
         if (press) sincePress_ = 0;
         fireHeld_ = press;
         in.setButton(inputs::fire, press);
@@ -583,11 +586,20 @@ private:
         return true;
     }
 
+    // The drawn gun's own frame (its forward is where a shot leaves for), or none for a blade.
+    const GameObject* barrel(GameObject& player) {
+        WeaponBehavior* held = drawn(player);
+        if (held == nullptr || held->meleeSwingDelay != 0) return nullptr;
+        return held->myTransform != nullptr ? held->myTransform : &held->gameObject();
+    }
+
     // Metres from an enemy where it stops walking up to it and stands to shoot: a shotgun's
-    // pellets need it near, a rifle lands its shots from much farther.
+    // pellets need it near, a rifle lands its shots from farther (but not so far that a soldier
+    // peeking out of cover shows too little of himself).
     float closeIn(GameObject& player) {
         WeaponBehavior* held = drawn(player);
-        return std::max(kCloseIn, held != nullptr && held->meleeSwingDelay == 0 ? held->range * 0.25f : 0.0f);
+        const float reach = held != nullptr && held->meleeSwingDelay == 0 ? held->range * 0.25f : 0.0f;
+        return std::clamp(reach, kCloseIn, kStandOff);
     }
 
     // Presses the switch button until the weapon in `slot` is drawn, letting each switch finish.
@@ -787,7 +799,7 @@ private:
                 continue;
             }
             const bool bladeDrawn = !s_.weak && blade(*player);
-            if (gunner_.fight(*player, s_.dt, sightRange(*player), closeIn(*player))) {
+            if (gunner_.fight(*player, s_.dt, sightRange(*player), closeIn(*player), barrel(*player))) {
                 if (!bladeDrawn && gunFor(*player, gunner_.distance())) {
                     frame();
                     continue;
@@ -1189,7 +1201,8 @@ private:
     static constexpr float kStepIn = 0.5f, kStrikeAt = 1.2f, kPutAway = 5.0f;
     static constexpr int kGunSlots = 5;              // the gun slots come first in the inventory
     static constexpr float kFarthestLook = 120.0f;   // metres past which it makes out no enemy
-    static constexpr float kCloseIn = 12.0f;         // metres it walks up to at least before it stands and shoots
+    static constexpr float kCloseIn = 12.0f;         // metres it walks up to at least before it stands and shoots...
+    static constexpr float kStandOff = 20.0f;        // ...and at most
     int gunSlot_ = -1; // the gun held before the blade was drawn
     Throw throw_ = Throw::None;
     Vec3 throwAt_{0}, lostWhere_{0};
