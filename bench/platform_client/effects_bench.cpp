@@ -23,32 +23,19 @@
 #include "platform/kit/object_pool.hpp"
 #include "platform/prefs/memory_preference_store.hpp"
 #include "platform/render/gl_renderer.hpp"
-#include "platform/window/window.hpp"
+#include "tests/support/hidden_renderer.hpp"
 
 namespace {
 
 constexpr int W = 1280, H = 720;
 constexpr unsigned drawCallGoal = 150, effectDrawCallGoal = 3;
 
-struct Gl {
-    std::unique_ptr<sf::Window> window;
-    std::unique_ptr<sf::GlRenderer> renderer;
-};
-Gl& gl() {
-    static Gl g = [] {
-        if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+sf::test::HiddenRenderer& gl() {
+    static sf::test::HiddenRenderer g = [] {
         if (std::getenv("SDL_AUDIODRIVER") == nullptr) setenv("SDL_AUDIODRIVER", "dummy", 0);
         sf::registerGameComponents();
         sf::registerClientComponents();
-        Gl r;
-        r.window = sf::Window::open({"effects bench", W, H, false, true, false});
-        if (r.window) {
-            r.renderer = std::make_unique<sf::GlRenderer>();
-            sf::RendererSettings settings;
-            settings.surfaceCache = sf::SurfaceTextures::defaultCachePath();
-            if (!r.renderer->init(settings)) r.renderer.reset();
-        }
-        return r;
+        return sf::test::HiddenRenderer::open("effects bench", W, H);
     }();
     return g;
 }

@@ -5,6 +5,7 @@
 // mission with the lit look, at most 150 ms to load. Prints the table and the goals, and
 // exits non-zero when one is missed.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -23,7 +24,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/prefs/memory_preference_store.hpp"
 #include "platform/render/gl_renderer.hpp"
-#include "platform/window/window.hpp"
+#include "tests/support/hidden_renderer.hpp"
 
 namespace {
 
@@ -31,25 +32,12 @@ constexpr int W = 1280, H = 720;
 constexpr double frameGoalMs = 8.0, loadGoalMs = 150.0;
 constexpr unsigned drawCallGoal = 150;
 
-struct Gl {
-    std::unique_ptr<sf::Window> window;
-    std::unique_ptr<sf::GlRenderer> renderer;
-};
-Gl& gl() {
-    static Gl g = [] {
-        if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+sf::test::HiddenRenderer& gl() {
+    static sf::test::HiddenRenderer g = [] {
         if (std::getenv("SDL_AUDIODRIVER") == nullptr) setenv("SDL_AUDIODRIVER", "dummy", 0);
         sf::registerGameComponents();
         sf::registerClientComponents();
-        Gl r;
-        r.window = sf::Window::open({"look bench", W, H, false, true, false});
-        if (r.window) {
-            r.renderer = std::make_unique<sf::GlRenderer>();
-            sf::RendererSettings settings;
-            settings.surfaceCache = sf::SurfaceTextures::defaultCachePath();
-            if (!r.renderer->init(settings)) r.renderer.reset();
-        }
-        return r;
+        return sf::test::HiddenRenderer::open("look bench", W, H);
     }();
     return g;
 }
@@ -93,7 +81,9 @@ struct Mission {
     double loadMs = 0;
 };
 
-struct Result { double ms = 0; unsigned drawCalls = 0; };
+// ms: wall time a frame; cpuMs: the CPU time of every thread a frame (the rasteriser's
+// threads included), which a busy machine disturbs far less than the wall time.
+struct Result { double ms = 0, cpuMs = 0; unsigned drawCalls = 0; };
 std::map<int, Result> results;  // key: chapter * 100 + mission * 10 + look
 double worstLoadMs = 0;
 
@@ -108,12 +98,14 @@ void BM_MissionFrame(benchmark::State& state) {
         return;
     }
     const double start = nowMs();
+    const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
         m.engine.frame(1.0f / 60);
         glFinish();  // the rasteriser's share of the frame, not just the commands
     }
     Result& r = results[chapter * 100 + mission * 10 + look];
     r.ms = (nowMs() - start) / static_cast<double>(state.iterations());
+    r.cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / static_cast<double>(state.iterations());
     r.drawCalls = gl().renderer->stats().drawCalls;
     state.counters["drawCalls"] = r.drawCalls;
     state.counters["loadMs"] = m.loadMs;
@@ -138,15 +130,16 @@ int main(int argc, char** argv) {
     double worstLitMs = 0;
     unsigned mostDrawCalls = 0;
     std::printf("\nrenderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    std::printf("mission       flat ms  lit ms  lit without shadows ms  lit draw calls\n");
+    std::printf("mission       flat ms  lit ms  lit without shadows ms  lit draw calls  flat cpu ms  lit cpu ms\n");
     for (int c = 0; c < 3; ++c)
         for (int m = 0; m < 5; ++m) {
             const auto flat = results.find(c * 100 + m * 10), lit = results.find(c * 100 + m * 10 + 1),
                        unshadowed = results.find(c * 100 + m * 10 + 2);
             if (lit == results.end()) continue;
-            std::printf("chapter %d/%d  %7.2f  %6.2f  %22.2f  %u\n", c + 1, m + 1,
+            std::printf("chapter %d/%d  %7.2f  %6.2f  %22.2f  %14u  %11.2f  %10.2f\n", c + 1, m + 1,
                         flat != results.end() ? flat->second.ms : 0.0, lit->second.ms,
-                        unshadowed != results.end() ? unshadowed->second.ms : 0.0, lit->second.drawCalls);
+                        unshadowed != results.end() ? unshadowed->second.ms : 0.0, lit->second.drawCalls,
+                        flat != results.end() ? flat->second.cpuMs : 0.0, lit->second.cpuMs);
             worstLitMs = std::max(worstLitMs, lit->second.ms);
             mostDrawCalls = std::max(mostDrawCalls, lit->second.drawCalls);
         }

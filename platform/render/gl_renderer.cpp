@@ -306,12 +306,13 @@ void GlRenderer::render(const FrameDescription& f, int fullWidth, int fullHeight
     glDisable(GL_BLEND);
 
     const glm::mat4 viewProj = projectionMatrix(f.camera, static_cast<float>(width) / static_cast<float>(height)) * viewMatrix(f.camera);
-    prepareMeshes(f);
+    const bool lit = f.look.enabled;
+    shadowFitted_ = lit && fitShadow(f);
+    prepareMeshes(f, viewProj);
     effects_.build(f);
 
-    const bool lit = f.look.enabled;
     if (lit) {
-        drawShadowMap(f);
+        drawShadowMap();
         glViewport(0, 0, width, height);
         glUseProgram(litProgram_.id());
         setLitUniforms(f);
@@ -323,7 +324,7 @@ void GlRenderer::render(const FrameDescription& f, int fullWidth, int fullHeight
     activeUnlit_ = mu.unlit;
     glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform1i(mu.mainTex, 0);
-    drawMeshBatches(false);
+    drawMeshBatches(batches_, false);
     depthRange(viewModelDepth, 1.0f);  // the sky and the effects belong to the world
     if (lit) drawSky(f, viewProj);
 
@@ -339,7 +340,7 @@ void GlRenderer::render(const FrameDescription& f, int fullWidth, int fullHeight
     drawEffects(effects_.decals());
 
     glUseProgram(lit ? litProgram_.id() : meshProgram_.id());
-    drawMeshBatches(true);
+    drawMeshBatches(batches_, true);
     depthRange(viewModelDepth, 1.0f);
 
     glDisable(GL_CULL_FACE);
@@ -369,15 +370,59 @@ void GlRenderer::render(const FrameDescription& f, int fullWidth, int fullHeight
     stats_.frameMs = frameMs;
 }
 
-void GlRenderer::prepareMeshes(const FrameDescription& f) {
+void GlRenderer::prepareMeshes(const FrameDescription& f, const glm::mat4& viewProj) {
+    // The view's six planes (inside: dot(plane, p) >= 0), normalised so that a bounding
+    // sphere is tested by its radius.
+    glm::vec4 planes[6];
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec4 row{viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]};
+        const glm::vec4 w{viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]};
+        planes[2 * i] = w + row;
+        planes[2 * i + 1] = w - row;
+    }
+    for (glm::vec4& p : planes) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
+
     order_.clear();
+    casters_.clear();
+    sortKeys_.resize(f.meshes.size());
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a over what the shadow map shows
+    const auto mix = [&hash](const void* data, std::size_t words) {
+        std::uint32_t w[16];
+        std::memcpy(w, data, words * sizeof(std::uint32_t));
+        for (std::size_t i = 0; i < words; ++i) hash = (hash ^ w[i]) * 1099511628211ull;
+    };
     for (std::uint32_t i = 0; i < f.meshes.size(); ++i) {
         const MeshInstance& m = f.meshes[i];
         if (m.mesh == 0 || m.mesh >= meshes_.size()) continue;
-        order_.push_back(i);
+        sortKeys_[i] = batchKey(m);
+        const glm::vec3 centre{m.world[3]};
+        const float scale = std::max({glm::length(glm::vec3(m.world[0])), glm::length(glm::vec3(m.world[1])),
+                                      glm::length(glm::vec3(m.world[2]))});
+        const float radius = meshes_[m.mesh].radius * scale;
+        bool seen = m.material.viewModel;  // held in front of the eye, always in view
+        if (!seen) {
+            seen = true;
+            for (const glm::vec4& p : planes)
+                if (glm::dot(glm::vec3(p), centre) + p.w < -radius) {
+                    seen = false;
+                    break;
+                }
+        }
+        if (seen) order_.push_back(i);
+        // Unlit work (markers, flashes), the transparent and the held weapon cast no shadow.
+        if (shadowFitted_ && !m.material.unlit && !m.material.transparent && !m.material.viewModel) {
+            const glm::vec3 c{shadowView_ * glm::vec4(centre, 1.0f)};
+            if (c.x + radius >= shadowBoxMin_.x && c.x - radius <= shadowBoxMax_.x && c.y + radius >= shadowBoxMin_.y &&
+                c.y - radius <= shadowBoxMax_.y && c.z + radius >= shadowBoxMin_.z && c.z - radius <= shadowBoxMax_.z) {
+                casters_.push_back(i);
+                const std::uint32_t what[2] = {m.mesh, m.material.doubleSided ? 1u : 0u};
+                mix(what, 2);
+                mix(&m.world, 16);
+            }
+        }
     }
-    sortKeys_.resize(f.meshes.size());
-    for (std::uint32_t i : order_) sortKeys_[i] = batchKey(f.meshes[i]);
+    mix(&shadowMatrix_, 16);
+    casterHash_ = hash;
     const glm::vec3 eye = f.camera.position;
     auto distance2 = [&](std::uint32_t i) {
         const glm::vec3 d = glm::vec3(f.meshes[i].world[3]) - eye;
@@ -395,8 +440,9 @@ void GlRenderer::prepareMeshes(const FrameDescription& f) {
     });
     instances_.clear();
     batches_.clear();
+    shadowBatches_.clear();
     const std::size_t lightCount = std::min<std::size_t>(f.lights.size(), maxLocalLights);
-    for (std::uint32_t i : order_) {
+    const auto append = [&](std::uint32_t i, std::uint64_t key, std::vector<Batch>& batches) {
         const MeshInstance& m = f.meshes[i];
         const glm::vec4 uvT{m.material.mainTexOffset, m.material.mainTexScale};
         // Each fragment only walks the lights whose range meets the instance's bounding sphere.
@@ -413,8 +459,19 @@ void GlRenderer::prepareMeshes(const FrameDescription& f) {
         const std::uint32_t surface = m.material.surface < SurfaceTextures::count ? m.material.surface : 0;
         instances_.push_back({m.world, m.material.color, m.material.tintColor, uvT, mask, surface, {0, 0}});
         const auto at = static_cast<std::uint32_t>(instances_.size() - 1);
-        if (!batches_.empty() && batches_.back().key == sortKeys_[i]) ++batches_.back().count;
-        else batches_.push_back({sortKeys_[i], at, 1});
+        if (!batches.empty() && batches.back().key == key) ++batches.back().count;
+        else batches.push_back({key, at, 1});
+    };
+    for (std::uint32_t i : order_) append(i, sortKeys_[i], batches_);
+    // The casters go after, grouped by mesh and the faces drawn alone: depth needs nothing else.
+    const bool redraw = shadowFitted_ && (casterHash_ != drawnCasterHash_ || drawnShadowSide_ != std::max(settings_.shadowMapSize, 64));
+    if (redraw) {
+        const auto shadowKey = [&](std::uint32_t i) { return sortKeys_[i] & (doubleSidedBit | 0xFFFFFFFFull); };
+        std::sort(casters_.begin(), casters_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const std::uint64_t ka = shadowKey(a), kb = shadowKey(b);
+            return ka != kb ? ka < kb : a < b;
+        });
+        for (std::uint32_t i : casters_) append(i, shadowKey(i), shadowBatches_);
     }
     if (instances_.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -455,17 +512,13 @@ void GlRenderer::setLightUniforms(const FrameDescription& f, const MeshUniforms&
     glUniform3fv(mu.fogColor, 1, glm::value_ptr(f.fog.color));
 }
 
-void GlRenderer::drawMeshBatches(bool transparent, bool shadowPass) {
+void GlRenderer::drawMeshBatches(const std::vector<Batch>& batches, bool transparent, bool shadowPass) {
     const GLint unlit = activeUnlit_;
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
-    for (const Batch& b : batches_) {
+    for (const Batch& b : batches) {
         if (((b.key & transparentBit) != 0) != transparent) continue;
-        // Unlit work (markers, flashes) casts no shadow.
-        if (shadowPass && (b.key & unlitBit)) continue;
         const GpuMesh& mesh = meshes_[b.key & 0xFFFFFFFFu];
         const auto tex = static_cast<std::uint32_t>((b.key >> 32) & 0x0FFFFFFFu);
-        // The held weapon casts no shadow on the world it is drawn in front of.
-        if (shadowPass && (b.key & viewModelBit)) continue;
         if (!shadowPass) depthRange((b.key & viewModelBit) ? 0.0f : viewModelDepth, (b.key & viewModelBit) ? viewModelDepth : 1.0f);
         if (shadowPass || (b.key & doubleSidedBit)) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
@@ -491,27 +544,40 @@ namespace {
 glm::vec3 shown(glm::vec3 linear) { return glm::pow(glm::max(linear, glm::vec3(0.0f)), glm::vec3(1.0f / 2.2f)); }
 } // namespace
 
-void GlRenderer::drawShadowMap(const FrameDescription& f) {
-    shadowsDrawn_ = false;
-    if (shadowFbo_ == 0 || shadowsOff_ || f.look.shadowDistance <= 0.0f || f.sun.intensity <= 0.0f || instances_.empty()) return;
+bool GlRenderer::fitShadow(const FrameDescription& f) {
+    if (shadowFbo_ == 0 || shadowsOff_ || f.look.shadowDistance <= 0.0f || f.sun.intensity <= 0.0f) return false;
     const int side = std::max(settings_.shadowMapSize, 64);
     // One map fitted around the part of the view nearest the camera. The box moves in whole
     // texels so that shadow edges do not crawl as the camera turns and walks.
     const glm::vec3 l = glm::normalize(f.sun.direction);
     const glm::vec3 up = std::fabs(l.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 view = glm::lookAtLH(glm::vec3(0.0f), l, up);
+    shadowView_ = glm::lookAtLH(glm::vec3(0.0f), l, up);
     const float radius = f.look.shadowDistance * 0.6f;
     const glm::vec3 forward = f.camera.rotation * glm::vec3(0, 0, 1);
     const glm::vec3 flatForward = glm::length(glm::vec2(forward.x, forward.z)) > 1e-3f
                                       ? glm::normalize(glm::vec3(forward.x, 0.0f, forward.z)) : glm::vec3(0.0f);
     const glm::vec3 centre = f.camera.position + flatForward * (f.look.shadowDistance * 0.45f);
-    glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
+    glm::vec3 c = glm::vec3(shadowView_ * glm::vec4(centre, 1.0f));
     const float texel = 2.0f * radius / static_cast<float>(side);
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
-    const glm::mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - 150.0f, c.z + 150.0f);
-    shadowMatrix_ = proj * view;
+    shadowBoxMin_ = {c.x - radius, c.y - radius, c.z - 150.0f};
+    shadowBoxMax_ = {c.x + radius, c.y + radius, c.z + 150.0f};
+    const glm::mat4 proj = glm::orthoLH_NO(shadowBoxMin_.x, shadowBoxMax_.x, shadowBoxMin_.y, shadowBoxMax_.y, shadowBoxMin_.z, shadowBoxMax_.z);
+    shadowMatrix_ = proj * shadowView_;
+    return true;
+}
 
+void GlRenderer::drawShadowMap() {
+    if (!shadowFitted_ || casters_.empty()) {
+        shadowsDrawn_ = false;
+        drawnCasterHash_ = 0;
+        return;
+    }
+    shadowsDrawn_ = true;
+    const int side = std::max(settings_.shadowMapSize, 64);
+    // The same casters seen through the same fit: the map already holds them.
+    if (casterHash_ == drawnCasterHash_ && drawnShadowSide_ == side) return;
     GLint previous = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -523,10 +589,11 @@ void GlRenderer::drawShadowMap(const FrameDescription& f) {
     glUseProgram(shadowProgram_.id());
     glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
     depthRange(0.0f, 1.0f);
-    drawMeshBatches(false, true);
+    drawMeshBatches(shadowBatches_, false, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    shadowsDrawn_ = true;
+    drawnCasterHash_ = casterHash_;
+    drawnShadowSide_ = side;
 }
 
 void GlRenderer::setLitUniforms(const FrameDescription& f) {

@@ -98,11 +98,16 @@ private:
     };
     struct Batch { std::uint64_t key; std::uint32_t first, count; };
 
-    void prepareMeshes(const FrameDescription& f);
-    void drawMeshBatches(bool transparent, bool shadowPass = false);
+    // Sorts and batches what the camera sees, and the sun's casters when the shadow map is
+    // fitted, into one instance stream.
+    void prepareMeshes(const FrameDescription& f, const glm::mat4& viewProj);
+    void drawMeshBatches(const std::vector<Batch>& batches, bool transparent, bool shadowPass = false);
+    // Places the sun's shadow map around the view; false when this frame has no sun shadows.
+    bool fitShadow(const FrameDescription& f);
     void setLightUniforms(const FrameDescription& f);
     void setLitUniforms(const FrameDescription& f);
-    void drawShadowMap(const FrameDescription& f);
+    // Draws the casters into the sun's shadow map, unless it already holds them.
+    void drawShadowMap();
     // Binds the smaller target for the world when the render scale asks for one.
     bool bindSceneTarget(int width, int height);
     void drawSky(const FrameDescription& f, const glm::mat4& viewProj);
@@ -139,7 +144,14 @@ private:
     GLuint surfaceColorTex_ = 0, cloudTex_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0, emptyVao_ = 0;
     glm::mat4 shadowMatrix_{1.0f};
-    bool shadowsDrawn_ = false;
+    glm::vec3 shadowBoxMin_{0.0f}, shadowBoxMax_{0.0f};  // the fitted map's volume in the sun's view
+    glm::mat4 shadowView_{1.0f};
+    bool shadowFitted_ = false;  // this frame wants the map
+    bool shadowsDrawn_ = false;  // the map holds this frame's casters
+    // What the map was last drawn from: while the casters, the fit and the size stay the same
+    // the map is reused as it stands.
+    std::uint64_t casterHash_ = 0, drawnCasterHash_ = 0;
+    int drawnShadowSide_ = 0;
     std::vector<GpuMesh> meshes_{GpuMesh{}};  // id 0 is "no mesh"
     std::vector<GLuint> textures_;
     MeshId primitives_[6] = {};
@@ -157,7 +169,9 @@ private:
     std::vector<std::uint32_t> order_;
     std::vector<std::uint64_t> sortKeys_;
     std::vector<Instance> instances_;
-    std::vector<Batch> batches_;
+    std::vector<Batch> batches_;        // seen by the camera
+    std::vector<Batch> shadowBatches_;  // casting into the fitted shadow map
+    std::vector<std::uint32_t> casters_;
     char statsText_[128] = {};
 
     FrameStats stats_, counting_;

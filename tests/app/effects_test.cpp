@@ -19,7 +19,7 @@
 #include "platform/kit/prop_parts.hpp"
 #include "platform/prefs/memory_preference_store.hpp"
 #include "platform/render/gl_renderer.hpp"
-#include "platform/window/window.hpp"
+#include "tests/support/hidden_renderer.hpp"
 
 namespace sf {
 namespace {
@@ -27,21 +27,9 @@ namespace {
 constexpr int W = 480, H = 270;
 constexpr float dt = 1.0f / 60;
 
-struct Gl {
-    std::unique_ptr<Window> window;
-    std::unique_ptr<GlRenderer> renderer;
-};
-Gl& gl() {
-    static Gl g = [] {
-        if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Gl r;
-        r.window = Window::open({"effects", W, H, false, true, false});
-        if (r.window) {
-            r.renderer = std::make_unique<GlRenderer>();
-            if (!r.renderer->init()) r.renderer.reset();
-        }
-        return r;
-    }();
+// Its surfaces are generated afresh, not read from the cache.
+test::HiddenRenderer& gl() {
+    static test::HiddenRenderer g = test::HiddenRenderer::open("effects", W, H, RendererSettings{});
     return g;
 }
 

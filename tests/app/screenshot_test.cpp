@@ -28,7 +28,7 @@
 #include "platform/kit/player_character.hpp"
 #include "platform/prefs/memory_preference_store.hpp"
 #include "platform/render/gl_renderer.hpp"
-#include "platform/window/window.hpp"
+#include "tests/support/hidden_renderer.hpp"
 
 namespace sf {
 namespace {
@@ -48,23 +48,8 @@ struct View {
 };
 
 // One window and renderer for the whole suite.
-struct Gl {
-    std::unique_ptr<Window> window;
-    std::unique_ptr<GlRenderer> renderer;
-};
-Gl& gl() {
-    static Gl g = [] {
-        if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Gl r;
-        r.window = Window::open({"screenshots", windowW, windowH, false, true, false});
-        if (r.window) {
-            r.renderer = std::make_unique<GlRenderer>();
-            RendererSettings settings;
-            settings.surfaceCache = SurfaceTextures::defaultCachePath();
-            if (!r.renderer->init(settings)) r.renderer.reset();
-        }
-        return r;
-    }();
+test::HiddenRenderer& gl() {
+    static test::HiddenRenderer g = test::HiddenRenderer::open("screenshots", windowW, windowH);
     return g;
 }
 

@@ -194,6 +194,40 @@ TEST_F(RendererTest, ShadowQualityOffDrawsNoSunShadowAndLowStillDoes) {
     }
 }
 
+// The shadow follows its caster from frame to frame, and a caster out of the camera's view
+// (high above it) still shadows the ground the camera sees.
+TEST_F(RendererTest, SunShadowFollowsAMovedCasterAndOneOutOfView) {
+    frame.look.enabled = true;
+    frame.look.cloudCover = 0.0f;
+    frame.camera.position = {0, 4, -8};
+    frame.camera.rotation = glm::angleAxis(glm::radians(20.0f), glm::vec3{1, 0, 0});
+    frame.sun.direction = {0, -1, 0.0001f};
+    frame.sun.intensity = 2.0f;
+    frame.sun.ambient = glm::vec3{0.15f};
+    renderer->setShadowMapSize(2048);
+    MeshInstance ground;
+    ground.mesh = renderer->primitive(Primitive::Plane);
+    ground.world = glm::scale(glm::mat4(1.0f), glm::vec3{2.0f});
+    ground.material.color = glm::vec4{0.7f, 0.7f, 0.7f, 1.0f};
+    const struct { glm::vec3 caster; glm::vec3 shadowed, clear; } steps[] = {
+        {{0, 2, 0}, {0, 0, 0}, {4, 0, 0}},
+        {{4, 2, 0}, {4, 0, 0}, {0, 0, 0}},  // moved: yesterday's shadow must not stay
+        {{4, 2, 0}, {4, 0, 0}, {0, 0, 0}},  // unchanged frame
+        {{0, 12, 0}, {0, 0, 0}, {4, 0, 0}},  // above the top of the view
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.caster.x + step.caster.y * 10);
+        frame.meshes.clear();
+        frame.meshes.push_back(ground);
+        MeshInstance roof = box(step.caster, glm::vec4{0.7f, 0.7f, 0.7f, 1.0f});
+        roof.world = glm::scale(roof.world, {2.0f, 0.2f, 2.0f});
+        frame.meshes.push_back(roof);
+        draw();
+        const int shaded = pixelAt(step.shadowed).g, lit = pixelAt(step.clear).g;
+        EXPECT_GT(lit, shaded + 60) << "lit " << lit << ", in the shadow " << shaded;
+    }
+}
+
 // The render scale draws the world into a smaller target scaled up to the viewport: its
 // edges soften into in-between colours, while the UI over it stays at full size and sharp.
 TEST_F(RendererTest, RenderScaleDrawsTheWorldSmallerAndScalesItUp) {
