@@ -12,6 +12,7 @@
 #include "app/web_probe.hpp"
 #include "platform/client/desktop_client.hpp"
 #include "platform/client/register.hpp"
+#include "platform/client/scene_renderer.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/prefs/sqlite_preference_store.hpp"
@@ -39,18 +40,30 @@ struct WebGame {
 
 WebGame* game = nullptr;
 
-void frame() {
-    const auto now = std::chrono::steady_clock::now();
-    const float dt = std::chrono::duration<float>(now - game->last).count();
-    game->last = now;
+// The page opened with ?lockstep (by the browser test) runs no frame loop of its own: the
+// test advances the game a given number of frames of kStepSeconds each (sf_step), drawing
+// the last of them, so what it does is measured in game frames, however slowly the browser
+// draws them.
+EM_JS(int, sf_lockstep_asked, (), { return new URLSearchParams(location.search).has('lockstep') ? 1 : 0; });
+constexpr float kStepSeconds = 1.0f / 30.0f;
+bool lockstep = false;
+
+void frameOf(float dt) {
     bool open = game->client->frame(dt);
     sf::web::frameShown();
     if (auto* app = game->engine.service<sf::AppServices>(); app != nullptr && app->quitRequested()) open = false;
     if (!open || game->engine.quitRequested()) {
         // A page cannot close itself: quitting stops the loop and leaves the last picture.
-        emscripten_cancel_main_loop();
+        if (!lockstep) emscripten_cancel_main_loop();
         game->stopped = true;
     }
+}
+
+void frame() {
+    const auto now = std::chrono::steady_clock::now();
+    const float dt = std::chrono::duration<float>(now - game->last).count();
+    game->last = now;
+    frameOf(dt);
 }
 
 } // namespace
@@ -60,6 +73,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sf_probe(const char* request) {
     static std::string answer;
     answer = game != nullptr && game->services ? sf::answerProbe(game->engine, *game->client, *game->prefs, request) : "null";
     return answer.c_str();
+}
+
+// With ?lockstep: runs `frames` frames now, drawing the last; returns how many ran (0 once
+// the game stopped).
+extern "C" EMSCRIPTEN_KEEPALIVE int sf_step(int frames) {
+    if (!lockstep || game == nullptr || game->services == nullptr) return 0;
+    int ran = 0;
+    for (; ran < frames && !game->stopped; ++ran) {
+        game->client->sceneRenderer().setDrawing(ran == frames - 1);
+        frameOf(kStepSeconds);
+    }
+    game->client->sceneRenderer().setDrawing(true);
+    return ran;
 }
 
 int main() {
@@ -83,6 +109,7 @@ int main() {
     game->services = std::make_unique<sf::GameServices>(game->engine, *game->prefs, false);
     if (!game->engine.loadScene(0)) return 1;
     game->engine.activatePendingScene();
-    emscripten_set_main_loop(frame, 0, false);
+    lockstep = sf_lockstep_asked() != 0;
+    if (!lockstep) emscripten_set_main_loop(frame, 0, false);
     return 0;
 }

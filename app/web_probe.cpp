@@ -37,8 +37,12 @@ json object(Engine& engine, const json& q) {
     if (o == nullptr) return nullptr;
     if (q.contains("component")) {
         const auto type = q["component"].get<std::string>();
-        for (auto& c : o->components())
-            if (c->typeName() == type && !c->destroyPending()) return readField(*c, q.at("field").get<std::string>());
+        const auto field = q.at("field").get<std::string>();
+        for (auto& c : o->components()) {
+            if (c->typeName() != type || c->destroyPending()) continue;
+            // "enabled": whether the component takes part in the frame (on, and its object shown).
+            return field == "enabled" ? json(c->isActiveAndEnabled()) : readField(*c, field);
+        }
         return nullptr;
     }
     const Vec3 p = o->position();
@@ -99,6 +103,8 @@ std::string answerProbe(Engine& engine, DesktopClient& client, const PreferenceS
             if (prefs.hasKey(key)) answer = prefs.getInt(key, 0);
         } else if (q.contains("time")) {
             answer = engine.time().timeSinceLevelLoad();
+        } else if (q.contains("audioTime")) {
+            answer = engine.audioTime();
         } else if (q.contains("frameMs")) {
             answer = client.renderer().stats().frameMs;
         }

@@ -4,6 +4,7 @@
 # the game into build/web/ and serves it on 127.0.0.1.
 #
 #   bash tools/web.sh            build, then serve on http://127.0.0.1:8080/ (PORT=N to move it)
+#   bash tools/web.sh --deps     install the toolchain and the browser, build the libraries; no game
 #   bash tools/web.sh --build    build only
 #   bash tools/web.sh --test     build, then play it by touch in headless Chromium (tools/web_test.py)
 #   bash tools/web.sh --bench    the budgets: download size, first frame, the level's frame time in
@@ -17,7 +18,7 @@ jobs=${JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}
 # --- Debian packages --------------------------------------------------------------
 packages=(emscripten node-acorn binaryen dpkg-dev tcl build-essential cmake ninja-build python3
           fonts-dejavu-core nlohmann-json3-dev libglm-dev libstb-dev)
-case "$mode" in --test|--bench) packages+=(chromium python3-websocket python3-pil) ;; esac
+case "$mode" in --deps|--test|--bench) packages+=(chromium python3-websocket python3-pil) ;; esac
 [ "$mode" = --bench ] && packages+=(xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
@@ -105,6 +106,7 @@ done
 
 # Debian's header-only libraries, beside the built ones, so no host include path is used.
 for h in nlohmann glm stb; do ln -sfn "/usr/include/$h" "$prefix/include/$h"; done
+[ "$mode" = --deps ] && exit 0
 
 # --- the game -------------------------------------------------------------------------
 cmake --preset web >/dev/null

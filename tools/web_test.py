@@ -119,7 +119,8 @@ def launch_browser(profile):
 class Page:
     """One tab, driven over the browser's DevTools socket (a flattened session)."""
 
-    def __init__(self, browser_url):
+    def __init__(self, browser_url, lockstep=False):
+        self.lockstep = lockstep
         self.ws = websocket.create_connection(browser_url, timeout=120, suppress_origin=True)
         self.next_id = 0
         self.console = []
@@ -179,18 +180,42 @@ class Page:
     def frames(self):
         return self.js('(typeof Module !== "undefined" && Module.sfFrames) || 0')
 
+    def step(self, count=1):
+        """Lock-step: runs `count` frames of the game now (none before it has started)."""
+        return self.js('(typeof Module !== "undefined" && Module.calledRun) ? '
+                       "Module.ccall('sf_step', 'number', ['number'], [%d]) : 0" % count)
+
     def wait_frames(self, count):
         """Lets the game run `count` more frames."""
+        if self.lockstep:
+            if self.step(count) == count:
+                return
         target = self.frames() + count
         self.wait_for(lambda: self.frames() >= target, 'the game to draw %d frames' % count, timeout=60)
 
+    def react(self):
+        """The time the test takes to react to what it read: a frame; in lock-step three (0.1 s
+        of game time, a quick person's reaction), of which the last is drawn."""
+        self.wait_frames(3 if self.lockstep else 1)
+
+    def deadline(self, seconds):
+        """A wall-clock bound for `seconds` of play: far longer in lock-step, where each frame
+        waits for the test's own reactions."""
+        return time.time() + seconds * (20 if self.lockstep else 1)
+
     def wait_for(self, condition, what, timeout=60.0):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
+        """Waits until condition() holds; in lock-step the game runs a frame between looks, and
+        `timeout` is also a bound in game seconds (at 30 frames a second)."""
+        deadline = self.deadline(timeout)
+        frames = 0
+        while time.time() < deadline and frames < timeout * 30:
             value = condition()
             if value:
                 return value
-            time.sleep(0.05)
+            if self.lockstep and self.step(3):
+                frames += 3
+            else:
+                time.sleep(0.05)
         raise Failure('timed out waiting for ' + what)
 
     def touch(self, kind, points):
@@ -346,14 +371,14 @@ class Run:
         try:
             # All three fingers hold until the player has walked 1.5 m and turned 5 degrees,
             # the look finger dragging right a little each frame (at most 60 px).
-            deadline = time.time() + 180
+            deadline = self.page.deadline(180)
             step = 0
             while time.time() < deadline:
                 if step < 6:
                     step += 1
                     fingers[2] = (look[0] + 10 * step, look[1])
                     self.page.touch('touchMove', fingers)
-                self.page.wait_frames(1)
+                self.page.react()
                 now = self.page.probe(object='Player')
                 moved = math.dist(before['position'][::2], now['position'][::2])
                 turned = abs((now['yaw'] - before['yaw'] + 180) % 360 - 180)
@@ -404,7 +429,7 @@ class Run:
         stick = self.page.probe(touch='stick')
         sx, sy = centre(stick)
         reach = stick[3] * 0.45
-        deadline = time.time() + timeout
+        deadline = self.page.deadline(timeout)
         distance = float('inf')
         while time.time() < deadline:
             self.page.touch('touchStart', {1: (sx, sy)})
@@ -425,7 +450,7 @@ class Run:
                     push = min(1.0, 0.3 + distance / 3.0)
                     self.page.touch('touchMove', {1: (sx + math.sin(relative) * reach * push,
                                                       sy - math.cos(relative) * reach * push)})
-                    self.page.wait_frames(1)
+                    self.page.react()
             finally:
                 self.page.touch('touchEnd', {})
             # Let go and look again once the player has slowed down.
@@ -438,18 +463,17 @@ class Run:
 
     def hold_use(self, done, what, target):
         """Holds the Use button until `done()`; steps back to `target` when pushed off it."""
-        deadline = time.time() + 240
+        deadline = self.page.deadline(240)
         while time.time() < deadline:
             self.failed_check()
-            use = self.page.probe(widget='HUD/UseButton')
-            if not use:
-                self.walk_to(target, until=lambda: self.page.probe(widget='HUD/UseButton'))
+            if not self.prompted():
+                self.walk_to(target, until=self.prompted)
                 continue
-            self.page.touch('touchStart', {4: centre(use)})
+            self.page.touch('touchStart', {4: centre(self.page.probe(widget='HUD/UseButton'))})
             try:
-                while time.time() < deadline and self.page.probe(widget='HUD/UseButton') and not done():
+                while time.time() < deadline and self.prompted() and not done():
                     self.failed_check()
-                    self.page.wait_frames(1)
+                    self.page.react()
             finally:
                 self.page.touch('touchEnd', {})
             if done():
@@ -583,11 +607,20 @@ class Run:
                             # The trigger with a third finger while the look finger holds.
                             # Fire tapped on its own, the look finger lifted meanwhile (the
                             # DevTools protocol cannot lift just one finger of two).
+                            shells = self.shells()
                             self.page.touch('touchEnd', {})
                             self.page.touch('touchStart', {3: self.fire_point})
                             self.page.wait_frames(1)
                             self.page.touch('touchEnd', {})
                             self.page.touch('touchStart', {2: (x, y)})
+                            self.page.wait_frames(1)
+                            if self.shells() == shells:
+                                # Loading shell by shell, the shotgun takes a shot only once two
+                                # shells are in and a shell's time has passed.
+                                print('  Fire did not fire at %s %.1f m (%s shells, %s): game time %.2f' % (
+                                    guard.rsplit('/', 1)[1], math.hypot(dx, dz), shells,
+                                    'reloading' if self.field('Player/Camera/Weapons', 'SightsController', 'reloading')
+                                    else 'not reloading', now), flush=True)
                             last_shot = now
                             started = now  # in sight: keep at it
                             shot_any = True
@@ -604,12 +637,12 @@ class Run:
                             before = me['yaw']
                             x += step
                             self.page.touch('touchMove', {2: (x, y)})
-                            self.page.wait_frames(1)
+                            self.page.react()
                             turned = (self.player()['yaw'] - before + 180) % 360 - 180
                             if per_px is None and abs(turned) > 0.5:
                                 per_px = turned / step
                         else:
-                            self.page.wait_frames(1)
+                            self.page.react()
                 finally:
                     self.page.touch('touchEnd', {})
                 if not self.guard_alive(guard):
@@ -647,8 +680,13 @@ class Run:
             attempt, '' if attempt == 1 else 's', ', '.join(self.killed) or 'no guard',
             self.kept['cash'] - self.cash_before_next, self.kept)
 
+    def prompted(self):
+        """The level asks for the Use button: the player stands in the item's or the bomb site's
+        volume (the Use button itself is always shown; it pulses then)."""
+        return self.field('HUD/Prompt', 'Text', 'enabled')
+
     def play_mission_once(self):
-        in_trigger = lambda: self.page.probe(widget='HUD/UseButton')
+        in_trigger = self.prompted
         t0 = time.time()
         hp = lambda: self.field('Player', 'PlayerCharacter', 'hitPoints')
         self.fire_point = centre(self.page.probe(touch='Fire'))
@@ -759,6 +797,13 @@ class Run:
 
     # budgets
     def frame_time(self):
+        if self.page.lockstep:
+            # Frames run on request: the time each of 30 takes in the page.
+            intervals = self.page.js('''(() => { const times = [];
+                for (let i = 0; i < 30; ++i) { const t = performance.now();
+                    Module.ccall('sf_step', 'number', ['number'], [1]); times.push(performance.now() - t); }
+                return times; })()''')
+            return self.frame_figures(intervals, 'lock-step frame')
         # The frame interval the page sees, over 3 s of the level (and at least 20 frames).
         intervals = self.page.js('''new Promise(done => {
             const times = [];
@@ -766,12 +811,15 @@ class Run:
                                 if (times.length < 21 || t - times[0] < 3000) requestAnimationFrame(tick);
                                 else done(times.slice(1).map((v, i) => v - times[i])); };
             requestAnimationFrame(tick); })''')
+        return self.frame_figures(intervals, 'frame interval')
+
+    def frame_figures(self, intervals, what):
         intervals.sort()
         mean = sum(intervals) / len(intervals)
         renderer = self.page.probe(frameMs=True)
         self.browser_frames = (mean, intervals[len(intervals) // 2], intervals[int(len(intervals) * 0.95)])
-        return 'level at %dx%d: frame interval mean %.1f ms, median %.1f ms, 95th %.1f ms; renderer %.1f ms' % (
-            WIDTH, HEIGHT, mean, intervals[len(intervals) // 2], intervals[int(len(intervals) * 0.95)], renderer)
+        return 'level at %dx%d: %s mean %.1f ms, median %.1f ms, 95th %.1f ms; renderer %.1f ms' % (
+            WIDTH, HEIGHT, what, mean, intervals[len(intervals) // 2], intervals[int(len(intervals) * 0.95)], renderer)
 
 
 def desktop_frame_time(binary, frames=300, skip=60):
@@ -808,6 +856,8 @@ def main():
     parser.add_argument('--bench', action='store_true',
                         help='the budgets only: download size, first frame, the level\'s frame time beside the '
                              'desktop build\'s (--desktop); fails when a budget is missed')
+    parser.add_argument('--free-running', action='store_true',
+                        help='play on the browser\'s animation frames instead of in lock-step')
     parser.add_argument('--desktop', default='build/ci/app/sablefront', help='the desktop build, for --bench')
     options = parser.parse_args()
     folder = os.path.abspath(options.folder)
@@ -819,8 +869,11 @@ def main():
     run = None
     try:
         browser, endpoint = launch_browser(profile)
-        page = Page(endpoint)
-        url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
+        # The test plays in lock-step (the page runs the frames it is asked for); the budgets are
+        # taken on the page as a player gets it, running on the browser's animation frames.
+        lockstep = not options.bench and not options.free_running
+        page = Page(endpoint, lockstep)
+        url = 'http://127.0.0.1:%d/index.html%s' % (server.server_address[1], '?lockstep' if lockstep else '')
         run = Run(page, url, options.shots, options.bench)
         run.check('page download size', lambda: download_size(folder))
         loaded = run.check('page opens and the game draws', lambda: run.open_page() or None)

@@ -42,6 +42,7 @@ SceneRenderer::SceneRenderer(GlRenderer& renderer) : renderer_(renderer), textur
 
 void SceneRenderer::render(Engine& engine) {
     fill(engine);
+    if (!drawing_) return;
     // The player's picture settings, in force from this frame.
     if (const PlaySettings* play = engine.service<PlaySettings>()) {
         renderer_.setRenderScale(play->renderScale);

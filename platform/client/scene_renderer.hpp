@@ -43,8 +43,10 @@ public:
     // An outline around a screen rect (the keyboard and pad selection), or none.
     void setHighlight(std::optional<glm::vec4> rect) { highlight_ = rect; }
 
-    // Fills the frame from the scene and draws it (EngineModule).
+    // Fills the frame from the scene and draws it (EngineModule); with drawing off it only
+    // fills it, and the picture on screen stays the last one drawn.
     void render(Engine& engine) override;
+    void setDrawing(bool on) { drawing_ = on; }
     // Fills the frame from the scene without drawing.
     void fill(Engine& engine);
     // The frame last filled.
@@ -67,6 +69,7 @@ private:
     const TouchControls* touch_ = nullptr;
     bool showTouch_ = false;
     bool showStats_ = false;
+    bool drawing_ = true;
     Captions* captions_ = nullptr;
     std::optional<glm::vec4> highlight_;
     bool hasCamera_ = false;
