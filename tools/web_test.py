@@ -260,6 +260,15 @@ def centre(rect):
     return rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
 
 
+def dark_share(image):
+    """The share of near-black pixels across the middle tenth of the picture's height, where the
+    level's walls stand at the horizon."""
+    width, height = image.size
+    pixels = [image.getpixel((x, y)) for y in range(int(height * 0.45), int(height * 0.55), 4)
+              for x in range(0, width, 4)]
+    return sum(1 for p in pixels if max(p) < 50) / len(pixels)
+
+
 def spread(image):
     """The mean of the channels' standard deviations: near 0 for a blank picture."""
     return sum(ImageStat.Stat(image).stddev) / 3
@@ -324,6 +333,9 @@ class Run:
         image = self.shot('3-level')
         if spread(image) < 10:
             raise Failure('the level picture is blank')
+        # From the start, the yard's side walls end in the plane of the view.
+        if dark_share(image) > 0.25:
+            raise Failure('%.0f%% of the level\'s middle band is drawn black' % (100 * dark_share(image)))
         return 'player at %s' % self.page.probe(object='Player')['position']
 
     def audio_after_touch(self):
