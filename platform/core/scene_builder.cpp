@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
-#include <set>
-#include <sstream>
+#include <iterator>
 
 #include "platform/core/fields.hpp"
 #include "platform/core/ui.hpp"
@@ -50,11 +49,19 @@ json parseJsonText(std::string_view text, const std::string& source) {
 }
 
 json readJsonFile(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw SceneError(path + ": cannot open the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseJsonText(ss.str(), path);
+    // Read in one piece into a string of the file's size: no stream buffer to copy out of.
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    return parseJsonText(text, path);
 }
 
 std::string sceneNameOf(const json& sceneJson, const std::string& file) {
@@ -101,14 +108,25 @@ void SceneBuilder::prepareTree(const json& objectJson, GameObject* parent) {
 }
 
 namespace {
-const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation",
+constexpr std::string_view kObjectKeys[] = {"name",  "tag",        "layer",    "active", "position", "rotation",
                                            "scale", "components", "children", "prefab", "comment"};
 
-std::string nameOf(const json& spec, const json* overrides) {
-    if (overrides && overrides->contains("name") && (*overrides)["name"].is_string())
-        return (*overrides)["name"].get<std::string>();
-    if (spec.contains("name") && spec["name"].is_string()) return spec["name"].get<std::string>();
-    return "GameObject";
+bool isObjectKey(std::string_view key) {
+    return std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) != std::end(kObjectKeys);
+}
+
+// The member `key` of an object, or nullptr: one lookup where contains() and [] took two.
+const json* member(const json& object, std::string_view key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+const std::string& nameOf(const json& spec, const json* overrides) {
+    static const std::string fallback = "GameObject";
+    if (overrides)
+        if (const json* n = member(*overrides, "name"); n && n->is_string()) return n->get_ref<const std::string&>();
+    if (const json* n = member(spec, "name"); n && n->is_string()) return n->get_ref<const std::string&>();
+    return fallback;
 }
 } // namespace
 
@@ -143,15 +161,15 @@ void SceneBuilder::flatten(const json& spec, int parent, int scope, std::string 
     for (const json* s : {e->spec, e->overrides}) {
         if (!s) continue;
         for (auto it = s->begin(); it != s->end(); ++it)
-            if (!kObjectKeys.count(it.key())) fail(e->path, "unknown key \"" + it.key() + "\"");
+            if (!isObjectKey(it.key())) fail(e->path, "unknown key \"" + it.key() + "\"");
     }
     int self = static_cast<int>(entries_.size());
     int childScope = e->overrides ? self : scope;
-    std::string path = e->path;
+    const std::string& path = e->path; // entries are held by pointer: the string stays put
     const json* spec0 = e->spec;
     entries_.push_back(std::move(e));
-    if (spec0->contains("children")) {
-        const json& children = (*spec0)["children"];
+    if (const json* list = member(*spec0, "children")) {
+        const json& children = *list;
         if (!children.is_array()) fail(path, "\"children\" must be a list");
         for (const auto& c : children) flatten(c, self, childScope, path + "/", depth + 1);
     }
@@ -193,23 +211,24 @@ void SceneBuilder::buildEntry(size_t index) {
     GameObject* o = target_.createObject(nameOf(*e.spec, e.overrides), parent);
     for (const json* s : {e.spec, e.overrides}) {
         if (!s) continue;
-        if (s->contains("tag")) o->tag = readValue<std::string>((*s)["tag"], "tag", file_, e.path);
-        if (s->contains("layer")) {
-            o->layer = readValue<int>((*s)["layer"], "layer", file_, e.path);
+        if (const json* v = member(*s, "tag")) o->tag = readValue<std::string>(*v, "tag", file_, e.path);
+        if (const json* v = member(*s, "layer")) {
+            o->layer = readValue<int>(*v, "layer", file_, e.path);
             if (o->layer < 0 || o->layer > 31) fail(e.path, "\"layer\" must be 0 to 31");
         }
-        if (s->contains("active")) o->setActive(readValue<bool>((*s)["active"], "active", file_, e.path));
-        if (s->contains("position")) o->localPosition = readValue<Vec3>((*s)["position"], "position", file_, e.path);
-        if (s->contains("rotation"))
-            o->localRotation = quatFromEuler(readValue<Vec3>((*s)["rotation"], "rotation", file_, e.path));
-        if (s->contains("scale")) o->localScale = readValue<Vec3>((*s)["scale"], "scale", file_, e.path);
-        if (!s->contains("components")) continue;
-        const json& comps = (*s)["components"];
+        if (const json* v = member(*s, "active")) o->setActive(readValue<bool>(*v, "active", file_, e.path));
+        if (const json* v = member(*s, "position")) o->localPosition = readValue<Vec3>(*v, "position", file_, e.path);
+        if (const json* v = member(*s, "rotation"))
+            o->localRotation = quatFromEuler(readValue<Vec3>(*v, "rotation", file_, e.path));
+        if (const json* v = member(*s, "scale")) o->localScale = readValue<Vec3>(*v, "scale", file_, e.path);
+        const json* list = member(*s, "components");
+        if (!list) continue;
+        const json& comps = *list;
         if (!comps.is_array()) fail(e.path, "\"components\" must be a list");
         for (const auto& c : comps) {
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                fail(e.path, "each component needs a \"type\"");
-            auto typeName = c["type"].get<std::string>();
+            const json* typeField = c.is_object() ? member(c, "type") : nullptr;
+            if (!typeField || !typeField->is_string()) fail(e.path, "each component needs a \"type\"");
+            const std::string& typeName = typeField->get_ref<const std::string&>();
             const ComponentType* type = ComponentRegistry::global().find(typeName);
             if (!type) fail(e.path, "unknown component type '" + typeName + "'");
             Component* target = nullptr;
@@ -220,9 +239,9 @@ void SceneBuilder::buildEntry(size_t index) {
                         break;
                     }
             if (!target) target = o->addComponent(type->create());
-            if (c.contains("enabled")) {
-                if (!c["enabled"].is_boolean()) fail(e.path, "component '" + typeName + "': \"enabled\" must be true or false");
-                target->setEnabled(c["enabled"].get<bool>());
+            if (const json* enabled = member(c, "enabled")) {
+                if (!enabled->is_boolean()) fail(e.path, "component '" + typeName + "': \"enabled\" must be true or false");
+                target->setEnabled(enabled->get<bool>());
             }
             assignments_.push_back({target, &c, static_cast<int>(index)});
         }
