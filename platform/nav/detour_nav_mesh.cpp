@@ -25,6 +25,36 @@ int NavMesh::polygonCount() const {
     return n;
 }
 
+std::vector<unsigned char> NavMesh::serialize() const {
+    // One tile holds the whole level: its data is the mesh.
+    const dtNavMesh* m = impl_->mesh;
+    const dtMeshTile* tile = m && m->getMaxTiles() > 0 ? m->getTile(0) : nullptr;
+    if (!tile || !tile->header || !tile->data || tile->dataSize <= 0) return {};
+    return {tile->data, tile->data + tile->dataSize};
+}
+
+bool NavMesh::load(const std::vector<unsigned char>& bytes, const NavBuildSettings& s) {
+    impl_->clear();
+    settings_ = s;
+    if (bytes.size() < sizeof(dtMeshHeader)) return false;
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
+    if (!data) return false;
+    std::memcpy(data, bytes.data(), bytes.size());
+    impl_->mesh = dtAllocNavMesh();
+    // init checks the tile's magic number and version; the mesh owns the data from here.
+    if (!impl_->mesh || dtStatusFailed(impl_->mesh->init(data, static_cast<int>(bytes.size()), DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        impl_->clear();
+        return false;
+    }
+    impl_->query = dtAllocNavMeshQuery();
+    if (dtStatusFailed(impl_->query->init(impl_->mesh, 2048))) {
+        impl_->clear();
+        return false;
+    }
+    return true;
+}
+
 namespace {
 // Frees Recast's working data however the build ends.
 struct RecastWork {

@@ -494,6 +494,10 @@ NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 
 bool NavMesh::ready() const { return impl_->ready; }
+
+// The grid is quick to make and is made each time.
+std::vector<unsigned char> NavMesh::serialize() const { return {}; }
+bool NavMesh::load(const std::vector<unsigned char>&, const NavBuildSettings&) { return false; }
 int NavMesh::polygonCount() const { return impl_->ready ? impl_->grid.nodeCount() : 0; }
 
 bool NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& s, std::string* error) {

@@ -51,6 +51,12 @@ public:
     bool build(const NavGeometry& geometry, const NavBuildSettings& settings, std::string* error = nullptr);
     bool ready() const;
     int polygonCount() const;
+    // The built mesh as bytes that load() takes back; empty when the backend has no such
+    // form (it then builds every time).
+    std::vector<unsigned char> serialize() const;
+    // Takes back what serialize() gave for a mesh built with `settings`; false (and no mesh)
+    // when the bytes are not such a mesh.
+    bool load(const std::vector<unsigned char>& bytes, const NavBuildSettings& settings);
     const NavBuildSettings& settings() const { return settings_; }
 
     // The walkable point nearest to `p` within `reach` metres across and twice that up and

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/engine.hpp"
@@ -30,6 +31,10 @@ public:
     Navigation& operator=(const Navigation&) = delete;
 
     NavBuildSettings settings;
+    // Where built meshes are kept between runs, one file per layout and settings (empty: not
+    // kept). A layout met before loads in a few milliseconds instead of being built again.
+    std::string diskCache = defaultDiskCache();
+    static std::string defaultDiskCache();
     std::uint32_t ignoredLayers = 1u << 13; // the enemies' own body parts are not ground
 
     // The running scene's mesh, built now if it is not yet; nullptr when the scene has no
@@ -56,6 +61,9 @@ public:
     void sceneActivated(Engine&) override;
 
 private:
+    std::unique_ptr<NavMesh> fromDisk(const std::string& file, std::uint64_t key) const;
+    void toDisk(const std::string& file, std::uint64_t key, const NavMesh& mesh) const;
+
     Engine& engine_;
     std::map<std::uint64_t, std::unique_ptr<NavMesh>> cache_; // by layout fingerprint
     NavMesh* current_ = nullptr;

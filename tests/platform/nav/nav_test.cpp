@@ -168,3 +168,28 @@ TEST_F(SF_NAV_SUITE, WalkersMeetingHeadOnPassWithoutWalkingThroughEachOther) {
 }
 
 } // namespace
+
+// A mesh kept as bytes comes back as the same mesh: the same walk round the wall, corner for
+// corner. Bytes that are not a mesh are refused and leave no mesh behind.
+TEST_F(SF_NAV_SUITE, AKeptMeshWalksAsTheBuiltOneAndDamagedBytesAreRefused) {
+    build(yard(6));
+    const std::vector<unsigned char> bytes = mesh.serialize();
+    if (bytes.empty()) GTEST_SKIP() << "this backend builds its mesh every time and keeps none";
+    NavMesh kept;
+    ASSERT_TRUE(kept.load(bytes, NavBuildSettings{}));
+    EXPECT_EQ(kept.polygonCount(), mesh.polygonCount());
+    std::vector<Vec3> built, loaded;
+    ASSERT_TRUE(mesh.findPath({0, 0, -5}, {0, 0, 5}, built));
+    ASSERT_TRUE(kept.findPath({0, 0, -5}, {0, 0, 5}, loaded));
+    ASSERT_EQ(loaded.size(), built.size());
+    for (size_t i = 0; i < built.size(); ++i) EXPECT_EQ(loaded[i], built[i]) << "corner " << i;
+
+    std::vector<unsigned char> wrongMagic = bytes;
+    wrongMagic[0] ^= 0xff;
+    const std::vector<unsigned char> cases[] = {{}, {bytes.begin(), bytes.begin() + 8}, wrongMagic};
+    for (const auto& bad : cases) {
+        NavMesh refused;
+        EXPECT_FALSE(refused.load(bad, NavBuildSettings{})) << bad.size() << " bytes";
+        EXPECT_FALSE(refused.ready());
+    }
+}
