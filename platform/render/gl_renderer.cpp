@@ -75,7 +75,7 @@ bool GlRenderer::init(const RendererSettings& settings) {
             l("uLightCount"), l("uLightPosRange[0]"), l("uLightColor[0]"), l("uLightDirCos[0]"), l("uCameraPos"),
             l("uFog"), l("uFogColor")},
            l("uSurfaceColor"), l("uSurfaceBump[0]"), l("uSurfaceRoughness[0]"), l("uShadowMap"), l("uShadowMatrix"), l("uShadowParams"),
-           l("uSurfaceRepeat[0]"), l("uSurfaceGain[0]"), l("uGroundAmbient"), l("uExposure")};
+           l("uSurfaceRepeat[0]"), l("uSurfaceGain[0]"), l("uGroundAmbient"), l("uExposure"), l("uTextured")};
     const auto k = [this](const char* n) { return skyProgram_.uniform(n); };
     sky_ = {k("uInvViewProj"), k("uCameraPos"), k("uZenith"), k("uHorizon"), k("uToSun"), k("uSunShown"),
             k("uSunParams"), k("uCloudColor"), k("uClouds")};
@@ -322,9 +322,23 @@ void GlRenderer::render(const FrameDescription& f, int fullWidth, int fullHeight
     }
     const MeshUniforms& mu = lit ? lu_.mesh : mu_;
     activeUnlit_ = mu.unlit;
+    activeTextured_ = lit ? lu_.textured : -1;
+    if (lit) {
+        // Depth first, colour after: the lit surface is shaded once a pixel, for the nearest
+        // surface only, however the batches overlap. Both passes place vertices alike
+        // (invariant positions), so the second meets the first's depth exactly.
+        glUseProgram(shadowProgram_.id());
+        glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        drawMeshBatches(batches_, false, MeshPass::Depth);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_FALSE);
+        glUseProgram(litProgram_.id());
+    }
     glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform1i(mu.mainTex, 0);
     drawMeshBatches(batches_, false);
+    glDepthMask(GL_TRUE);
     depthRange(viewModelDepth, 1.0f);  // the sky and the effects belong to the world
     if (lit) drawSky(f, viewProj);
 
@@ -512,19 +526,21 @@ void GlRenderer::setLightUniforms(const FrameDescription& f, const MeshUniforms&
     glUniform3fv(mu.fogColor, 1, glm::value_ptr(f.fog.color));
 }
 
-void GlRenderer::drawMeshBatches(const std::vector<Batch>& batches, bool transparent, bool shadowPass) {
+void GlRenderer::drawMeshBatches(const std::vector<Batch>& batches, bool transparent, MeshPass pass) {
     const GLint unlit = activeUnlit_;
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     for (const Batch& b : batches) {
         if (((b.key & transparentBit) != 0) != transparent) continue;
         const GpuMesh& mesh = meshes_[b.key & 0xFFFFFFFFu];
         const auto tex = static_cast<std::uint32_t>((b.key >> 32) & 0x0FFFFFFFu);
+        const bool shadowPass = pass == MeshPass::Shadow;
         if (!shadowPass) depthRange((b.key & viewModelBit) ? 0.0f : viewModelDepth, (b.key & viewModelBit) ? viewModelDepth : 1.0f);
         if (shadowPass || (b.key & doubleSidedBit)) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
-        if (!shadowPass) {
+        if (pass == MeshPass::Colour) {
             bindTexture(textures_[tex < textures_.size() ? tex : 0]);
             glUniform1i(unlit, (b.key & unlitBit) ? 1 : 0);
+            if (activeTextured_ >= 0) glUniform1i(activeTextured_, tex != 0 ? 1 : 0);
         }
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -589,7 +605,7 @@ void GlRenderer::drawShadowMap() {
     glUseProgram(shadowProgram_.id());
     glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
     depthRange(0.0f, 1.0f);
-    drawMeshBatches(shadowBatches_, false, true);
+    drawMeshBatches(shadowBatches_, false, MeshPass::Shadow);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     drawnCasterHash_ = casterHash_;

@@ -101,7 +101,10 @@ private:
     // Sorts and batches what the camera sees, and the sun's casters when the shadow map is
     // fitted, into one instance stream.
     void prepareMeshes(const FrameDescription& f, const glm::mat4& viewProj);
-    void drawMeshBatches(const std::vector<Batch>& batches, bool transparent, bool shadowPass = false);
+    // Shadow: depth from the sun, both faces. Depth: the camera's depth alone, before the
+    // lit colour pass. Colour: textures and the unlit flag per batch.
+    enum class MeshPass : std::uint8_t { Shadow, Depth, Colour };
+    void drawMeshBatches(const std::vector<Batch>& batches, bool transparent, MeshPass pass = MeshPass::Colour);
     // Places the sun's shadow map around the view; false when this frame has no sun shadows.
     bool fitShadow(const FrameDescription& f);
     void setLightUniforms(const FrameDescription& f);
@@ -127,7 +130,7 @@ private:
     struct LitUniforms {
         MeshUniforms mesh;
         GLint surfaceColor, surfaceBump, surfaceRoughness, shadowMap, shadowMatrix, shadowParams, surfaceRepeat, surfaceMean,
-            groundAmbient, exposure;
+            groundAmbient, exposure, textured;
     };
     struct SkyUniforms { GLint invViewProj, cameraPos, zenith, horizon, toSun, sunShown, sunParams, cloudColor, clouds; };
 
@@ -139,6 +142,7 @@ private:
     SkyUniforms sky_{};
     GLint shadowViewProj_ = -1;
     GLint activeUnlit_ = -1;  // "uUnlit" of the mesh program this frame draws with
+    GLint activeTextured_ = -1;  // "uTextured" of the lit program, -1 in the flat look
     SurfaceTextures surfaces_;
     bool surfacesFromCache_ = false;
     GLuint surfaceColorTex_ = 0, cloudTex_ = 0;

@@ -21,6 +21,7 @@ layout(location = 10) in uint iLightMask;
 layout(location = 11) in uint iSurface;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+invariant gl_Position;
 out vec3 vWorld;
 out vec3 vShadow;
 out vec3 vNormal;
@@ -77,6 +78,7 @@ uniform vec3 uSurfaceGain[MAX_SURFACES];      // 1 / the mean linear colour of e
 uniform float uSurfaceBump[MAX_SURFACES];     // metres of relief for the relief's 0..1
 uniform float uSurfaceRoughness[MAX_SURFACES];
 uniform int uUnlit;
+uniform int uTextured;        // 0: no texture of its own (white), the lookup is skipped
 uniform vec3 uSunDirection;   // towards the sun
 uniform vec3 uSunColor;       // colour times intensity
 uniform vec3 uAmbient;        // from the sky
@@ -92,7 +94,8 @@ uniform float uExposure;
 layout(location = 0) out vec4 fragColor;
 
 void main() {
-    vec4 tex = texture(uMainTex, vUv);
+    vec4 tex = vec4(1.0);
+    if (uTextured != 0) tex = texture(uMainTex, vUv);
     vec3 shown = tex.rgb * vColor.rgb;
     vec3 geo = normalize(gl_FrontFacing ? vNormal : -vNormal);
     int layer = int(vSurface);
@@ -152,7 +155,7 @@ void main() {
 }
 )";
 
-// Depth from the sun, for the shadow map.
+// Depth alone: from the sun for the shadow map, and from the camera before the lit colour pass.
 const char* const shadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in vec4 iWorld0;
@@ -160,6 +163,7 @@ layout(location = 4) in vec4 iWorld1;
 layout(location = 5) in vec4 iWorld2;
 layout(location = 6) in vec4 iWorld3;
 uniform mat4 uLightViewProj;
+invariant gl_Position;
 void main() {
     gl_Position = uLightViewProj * (mat4(iWorld0, iWorld1, iWorld2, iWorld3) * vec4(aPosition, 1.0));
 }
