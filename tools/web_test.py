@@ -54,6 +54,8 @@ ON_THE_WAY_AT = (5.0, -4.0)
 # The shotgun's pellets spread: guards farther than this are left for when they come closer.
 SHOTGUN_RANGE = 11.0
 GUN = 'Player/Camera/Weapons/Gun1'
+# The coins a level of chapter 1 pays.
+CHAPTER1_REWARD = 60
 # A phone held across: 19.5:9.
 PHONE = (1560, 720)
 
@@ -681,6 +683,7 @@ class Run:
         self.page.wait_frames(3)
         self.shot('6-complete')
         self.cash_before_next = self.page.probe(pref='cash') or 0
+        self.levels_before_next = {key: self.page.probe(pref=key) for key in ('levelReached1', 'Chapter1SelectedLevel')}
         self.page.tap(*centre(self.page.probe(widget='HUD/LevelEnd/CompleteScreen/Next')))
         self.page.wait_for(lambda: (self.page.probe(pref='cash') or 0) > self.cash_before_next, 'the coins paid',
                            timeout=120)
@@ -688,6 +691,13 @@ class Run:
                            'the next level', timeout=180)
         self.kept = {key: self.page.probe(pref=key) for key in
                      ('cash', 'levelReached1', 'Chapter1SelectedLevel', 'Chapters')}
+        # Next pays chapter 1's reward and moves both the selected and the unlocked level on.
+        if self.kept['cash'] - self.cash_before_next != CHAPTER1_REWARD:
+            raise Failure('Next paid %d coins, chapter 1 pays %d' % (self.kept['cash'] - self.cash_before_next,
+                                                                     CHAPTER1_REWARD))
+        for key in ('levelReached1', 'Chapter1SelectedLevel'):
+            if (self.kept[key] or 0) != (self.levels_before_next[key] or 0) + 1:
+                raise Failure('%s went from %s to %s' % (key, self.levels_before_next[key], self.kept[key]))
         return 'in %d attempt%s, %s shot; paid %d coins; stored %s' % (
             attempt, '' if attempt == 1 else 's', ', '.join(self.killed) or 'no guard',
             self.kept['cash'] - self.cash_before_next, self.kept)
