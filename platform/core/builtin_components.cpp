@@ -54,6 +54,7 @@ std::unique_ptr<Asset> loadMaterial(AssetDatabase& db, std::string_view name) {
         m->transparent = j.value("transparent", false);
         m->additive = j.value("additive", false);
         m->surface = j.value("surface", "");
+        m->impact = j.value("impact", "");
     } catch (const json::exception& e) {
         throw SceneError(path + ": " + e.what());
     }

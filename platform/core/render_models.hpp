@@ -33,6 +33,10 @@ public:
     std::map<std::string, TextureSlot, std::less<>> textures;
     bool unlit = false, transparent = false, additive = false;
     std::string surface;  // generated surface drawn under the colour ("brick", "sand", ...); empty is flat
+    // What the material is made of for what strikes or steps on it: "concrete", "metal",
+    // "wood", "dirt", "sand", "grass", "snow", "water", "flesh", "glass", or "none" for what
+    // nothing touches (flames, light, decals); empty: judged from `surface`.
+    std::string impact;
 
     bool hasColor(std::string_view p) const { return colors.count(p) != 0; }
     Color getColor(std::string_view p) const;

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/core/fields.hpp"
+#include "platform/core/render_models.hpp"
 #include "platform/core/ui.hpp"
 
 namespace sf {
@@ -109,7 +110,7 @@ void SceneBuilder::prepareTree(const json& objectJson, GameObject* parent) {
 
 namespace {
 constexpr std::string_view kObjectKeys[] = {"name",  "tag",        "layer",    "active", "position", "rotation",
-                                           "scale", "components", "children", "prefab", "comment"};
+                                           "scale", "components", "children", "prefab", "materials", "comment"};
 
 bool isObjectKey(std::string_view key) {
     return std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) != std::end(kObjectKeys);
@@ -163,6 +164,8 @@ void SceneBuilder::flatten(const json& spec, int parent, int scope, std::string 
         for (auto it = s->begin(); it != s->end(); ++it)
             if (!isObjectKey(it.key())) fail(e->path, "unknown key \"" + it.key() + "\"");
     }
+    if ((spec.contains("materials") && !e->overrides) || (e->overrides && e->spec->contains("materials")))
+        fail(e->path, "\"materials\" belongs on a prefab instance (with \"prefab\")");
     int self = static_cast<int>(entries_.size());
     int childScope = e->overrides ? self : scope;
     const std::string& path = e->path; // entries are held by pointer: the string stays put
@@ -297,7 +300,42 @@ void SceneBuilder::resolve() {
             }
         }
     }
+    applyMaterialMaps();
     checkRequired();
+}
+
+void SceneBuilder::applyMaterialMaps() {
+    // Inner instances first, so the file that places the outer one has the last word.
+    for (size_t i = entries_.size(); i-- > 0;) {
+        const Entry& e = *entries_[i];
+        if (!e.overrides || !e.overrides->contains("materials") || !e.object) continue;
+        const json& map = (*e.overrides)["materials"];
+        if (!map.is_object()) fail(e.path, "\"materials\" must map material names to material names");
+        const std::vector<Renderer*> renderers = e.object->getComponentsInChildren<Renderer>(true);
+        std::vector<std::pair<Material*, bool>> to;  // per entry: the replacement, whether anything drew the name
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            if (!it.value().is_string()) fail(e.path, "\"materials\": \"" + it.key() + "\" must name a material");
+            const auto name = it.value().get<std::string>();
+            Material* replacement = assets_.find<Material>(name);
+            if (!replacement) fail(e.path, "\"materials\": no material named '" + name + "'");
+            to.emplace_back(replacement, false);
+        }
+        // Each renderer is looked up once, so two entries may exchange materials.
+        for (Renderer* r : renderers) {
+            if (!r->sharedMaterial) continue;
+            size_t k = 0;
+            for (auto it = map.begin(); it != map.end(); ++it, ++k)
+                if (it.key() == r->sharedMaterial->name) {
+                    r->sharedMaterial = to[k].first;
+                    to[k].second = true;
+                    break;
+                }
+        }
+        // A name nothing under the instance draws with is a slip of the pen, not a no-op.
+        size_t k = 0;
+        for (auto it = map.begin(); it != map.end(); ++it, ++k)
+            if (!to[k].second) fail(e.path, "\"materials\": nothing in the prefab is drawn with '" + it.key() + "'");
+    }
 }
 
 void SceneBuilder::checkRequired() const {

@@ -13,6 +13,12 @@
 // slash paths from the scene's roots ("Canvas/HUD/Ammo"); inside a prefab, "." is the
 // prefab instance's root and "./Child" a path below it. Components listed on a prefab
 // instance change the fields of the prefab's component of that type, or add one.
+// A prefab instance's "materials" map swaps materials below it at build time:
+//   { "prefab": "prefabs/props/house", "materials": { "materials/brick": "materials/adobe" } }
+// draws every renderer of the instance (its children and their prefabs included) that the
+// prefab draws with the first material with the second. An outer instance's map is applied
+// after the maps of the instances inside it; a name nothing below the instance draws with,
+// or a material that does not exist, refuses the scene.
 //
 // Any fault (bad JSON, unknown component or field, a value of the wrong type, a
 // reference to nothing, a required reference left unset or null) stops the build with a SceneError naming the file, the object,
@@ -80,6 +86,7 @@ private:
     struct Assignment;
     void flatten(const nlohmann::json& spec, int parent, int scope, std::string path, int depth);
     void buildEntry(size_t index);
+    void applyMaterialMaps();
     void checkRequired() const;
     [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const;
 

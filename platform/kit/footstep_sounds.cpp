@@ -15,12 +15,14 @@ constexpr const char* groups[6] = {"concrete", "sand", "snow", "grass", "wood", 
 constexpr const char* clips[6] = {"sfx/step_concrete", "sfx/step_sand", "sfx/step_snow",
                                   "sfx/step_grass",    "sfx/step_wood", "sfx/step_metal"};
 
+// A material's impact name ("metal", "dirt", ...) or, for one that names none, the surface it
+// is drawn with ("corrugated_metal", "gravel", ...).
 int groupIndex(std::string_view surface) {
-    if (surface == "sand" || surface == "gravel") return 1;
+    if (surface == "sand" || surface == "gravel" || surface == "dirt") return 1;
     if (surface == "snow") return 2;
     if (surface == "grass") return 3;
     if (surface == "wood") return 4;
-    if (surface == "corrugated_metal" || surface == "rusted_steel") return 5;
+    if (surface == "metal" || surface == "corrugated_metal" || surface == "rusted_steel") return 5;
     return 0;
 }
 
@@ -63,7 +65,8 @@ const AudioClip* FootstepSounds::stepClip() {
         const GameObject& o = hit.collider->gameObject();
         const Renderer* r = o.getComponent<Renderer>();
         if (r == nullptr) r = o.getComponentInChildren<Renderer>();
-        if (r != nullptr && r->drawnMaterial() != nullptr) group = groupIndex(r->drawnMaterial()->surface);
+        if (const Material* m = r != nullptr ? r->drawnMaterial() : nullptr)
+            group = groupIndex(m->impact.empty() ? m->surface : m->impact);
     }
     return steps_[static_cast<std::size_t>(group)];
 }

@@ -37,7 +37,8 @@ public:
     float sprintVolume = 0.8f, crouchVolume = 0.3f;
     float landMinFall = 0.4f;  // metres of fall before landing makes a sound
 
-    // The step sound group for a surface name: "concrete", "sand", "snow", "grass", "wood", "metal".
+    // The step sound group ("concrete", "sand", "snow", "grass", "wood", "metal") for a
+    // material's impact name, or for the surface drawn on a material that names none.
     static const char* stepGroup(std::string_view surface);
 
     void start() override;

@@ -31,10 +31,28 @@ bool snowy(const Collider* collider) {
     const Renderer* r = o.getComponent<Renderer>();
     if (!r) r = o.getComponentInChildren<Renderer>();
     const Material* m = r ? r->sharedMaterial : nullptr;
-    return m && (m->surface.find("snow") != std::string::npos || m->name.find("snow") != std::string::npos);
+    if (!m) return false;
+    if (!m->impact.empty()) return m->impact == "snow";
+    return m->surface.find("snow") != std::string::npos || m->name.find("snow") != std::string::npos;
 }
 
 } // namespace
+
+std::optional<ImpactSurface> impactSurfaceNamed(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        ImpactSurface surface;
+    };
+    static constexpr Named names[] = {
+        {"concrete", ImpactSurface::Concrete}, {"metal", ImpactSurface::Metal}, {"wood", ImpactSurface::Wood},
+        {"dirt", ImpactSurface::Dirt},         {"sand", ImpactSurface::Dirt},   {"grass", ImpactSurface::Dirt},
+        {"snow", ImpactSurface::Dirt},         {"water", ImpactSurface::Water}, {"flesh", ImpactSurface::Flesh},
+        {"glass", ImpactSurface::Concrete},    {"none", ImpactSurface::Concrete},
+    };
+    for (const Named& n : names)
+        if (n.name == name) return n.surface;
+    return std::nullopt;
+}
 
 ImpactEffects* ImpactEffects::of(Engine& engine) { return engine.service<ImpactEffects>(); }
 
@@ -57,7 +75,9 @@ ImpactSurface ImpactEffects::surfaceOf(const Collider* collider) const {
     if (listed(metalMaterials, m)) return ImpactSurface::Metal;
     if (listed(woodMaterials, m)) return ImpactSurface::Wood;
     if (listed(dirtMaterials, m)) return ImpactSurface::Dirt;
-    // A material in none of the lists is known by the surface it is drawn with.
+    if (m && !m->impact.empty())
+        if (const auto named = impactSurfaceNamed(m->impact)) return *named;
+    // A material that names no impact is known by the surface it is drawn with.
     if (m) {
         const std::string_view surface = m->surface;
         auto has = [&](std::string_view word) { return surface.find(word) != std::string_view::npos; };

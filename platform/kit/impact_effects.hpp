@@ -6,14 +6,17 @@
 // along the shot and are recycled at their end.
 //
 // The surface of a hit is read from the struck object: tag "Flesh" or "Water" first, then the
-// material its renderer draws with (the lists below, else the generated surface the material is
-// drawn with: metal or steel, wood, grass, sand, snow or dirt, water), concrete for anything else. Each surface
+// material its renderer draws with (the lists below, else the material's own "impact" name,
+// else the generated surface the material is drawn with: metal or steel, wood, grass, sand,
+// snow or dirt, water), concrete for anything else. Each surface
 // names its impact and mark pool indices (-1: none) and its sound. A mark on a moving body is
 // put under that body, so it rides along; on anything else it stays where it was placed.
 //
 // It sits on the player object beside PlayerCharacter and registers itself as an engine
 // service while it exists (`ImpactEffects::of(engine)`).
 #include <array>
+#include <optional>
+#include <string_view>
 
 #include "platform/core/fields.hpp"
 #include "platform/core/physics_models.hpp"
@@ -26,6 +29,11 @@ class Material;
 class ObjectPool;
 
 enum class ImpactSurface { Concrete, Metal, Wood, Dirt, Water, Flesh };
+
+// The surface a material's "impact" name strikes as: sand, grass and snow are dirt (snow puffs
+// white), glass chips as concrete does, "none" (what nothing strikes) as concrete. Nothing
+// for a name outside that list.
+std::optional<ImpactSurface> impactSurfaceNamed(std::string_view name);
 
 class ImpactEffects : public Component {
     SF_COMPONENT(ImpactEffects)

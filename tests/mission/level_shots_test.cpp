@@ -4,6 +4,7 @@
 // trigger volume of any mission stops a shot or a look.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "mission_world.hpp"
@@ -85,8 +86,11 @@ TEST_F(LevelShots, TheGroundTakesADirtMarkAndAWallAConcreteOne) {
     EXPECT_EQ(pool->activeCount(effects->dirtMark), 1);
     EXPECT_NEAR(mark->position().y, ground.point.y + effects->markOffset, 1e-3f);
 
+    // The mountain base's perimeter wall is bare concrete (the desert's is adobe).
     RaycastHit wall;
-    GameObject* northWall = w.find("Chapters/Chapter1/Scenery/WallNorth");
+    w.find("Chapters/Chapter3")->setActive(true);
+    w.frames(2);
+    GameObject* northWall = w.find("Chapters/Chapter3/Scenery/WallNorth");
     ASSERT_NE(northWall, nullptr);
     const Vec3 north = northWall->position();
     ASSERT_TRUE(physics::raycast(w.e, {north.x, 1.5f, north.z - 5}, {0, 0, 1}, 10, wall));
@@ -95,6 +99,75 @@ TEST_F(LevelShots, TheGroundTakesADirtMarkAndAWallAConcreteOne) {
     EXPECT_EQ(pool->activeCount(effects->concreteMark), 1);
     EXPECT_NE(effects->SpawnImpact(wall.collider, wall.point, false, false, wall.normal), nullptr);
     EXPECT_EQ(pool->activeCount(effects->concreteImpact), 1);
+}
+
+// Every material the game draws with says what it is made of, so a shot at it, a mark on it
+// and a step on it sound and look like that.
+TEST_F(LevelShots, EveryMaterialNamesASurfaceThatAHitKnows) {
+    const std::filesystem::path dir = std::filesystem::path(w.e.assets().contentDir()) / "materials";
+    int seen = 0;
+    for (const auto& file : std::filesystem::directory_iterator(dir)) {
+        if (file.path().extension() != ".json") continue;
+        const std::string name = "materials/" + file.path().stem().string();
+        const Material* m = w.e.assets().find<Material>(name);
+        ASSERT_NE(m, nullptr) << name;
+        EXPECT_TRUE(impactSurfaceNamed(m->impact).has_value()) << name << " names \"" << m->impact << "\"";
+        ++seen;
+    }
+    EXPECT_GT(seen, 0) << dir;
+}
+
+// Shots at the chapters' props and walls, from outside them: sparks off metal, dust off sand
+// and adobe, splinters off timber, each with its own mark.
+TEST_F(LevelShots, AShotAtAPropRaisesTheEffectAndMarkOfWhatItIsMadeOf) {
+    struct Case {
+        const char* path;
+        ImpactSurface surface;
+        const char* from = nullptr;  // shot from inside this object, else from beside the target
+    };
+    const Case cases[] = {
+        {"Chapters/Chapter2/Scenery/Stack0", ImpactSurface::Metal},  // a shipping container
+        {"Chapters/Chapter1/Scenery/Tank1", ImpactSurface::Metal},   // a fuel tank
+        {"Chapters/Chapter1/Scenery/Cover1", ImpactSurface::Dirt},   // sandbags
+        {"Chapters/Chapter1/Scenery/House1/Shell/WallBack", ImpactSurface::Dirt, "Chapters/Chapter1/Scenery/House1"},   // adobe
+        {"Chapters/Chapter3/Scenery/House1/Shell/WallBack", ImpactSurface::Wood, "Chapters/Chapter3/Scenery/House1"},   // timber
+        {"Chapters/Chapter2/Scenery/House1/Shell/WallBack", ImpactSurface::Metal, "Chapters/Chapter2/Scenery/House1"},  // sheet
+    };
+    const auto impactOf = [&](ImpactSurface s) {
+        return s == ImpactSurface::Metal ? effects->metalImpact : s == ImpactSurface::Wood ? effects->woodImpact : effects->dirtImpact;
+    };
+    const auto markOf = [&](ImpactSurface s) {
+        return s == ImpactSurface::Metal ? effects->metalMark : s == ImpactSurface::Wood ? effects->woodMark : effects->dirtMark;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        // The chapters share the ground: only the target's own is shown.
+        const std::string chapter = std::string(c.path).substr(0, std::string("Chapters/ChapterN").size());
+        for (GameObject* other : w.find("Chapters")->children()) other->setActive(other->path() == chapter);
+        w.frames(2);
+        GameObject* target = w.find(c.path);
+        ASSERT_NE(target, nullptr);
+        const Collider* body = target->getComponentInChildren<Collider>();
+        ASSERT_NE(body, nullptr);
+        const Bounds b = body->bounds();
+        Vec3 from{b.min.x - 3, b.center().y, b.center().z};
+        if (c.from) {
+            ASSERT_NE(w.find(c.from), nullptr);
+            from = w.find(c.from)->position() + Vec3{0, b.center().y - w.find(c.from)->position().y, 0};
+        }
+        const Vec3 along = b.center() - from;
+        RaycastHit hit;
+        ASSERT_TRUE(physics::raycast(w.e, from, along, glm::length(along) + 3, hit));
+        bool onTarget = false;
+        for (const GameObject* o = &hit.collider->gameObject(); o && !onTarget; o = o->parent()) onTarget = o == target;
+        ASSERT_TRUE(onTarget) << "the shot struck " << hit.collider->gameObject().path();
+        const int impacts = pool->activeCount(impactOf(c.surface)), marks = pool->activeCount(markOf(c.surface));
+        GameObject* puff = effects->SpawnImpact(hit.collider, hit.point, false, false, hit.normal);
+        ASSERT_NE(puff, nullptr);
+        EXPECT_EQ(pool->activeCount(impactOf(c.surface)), impacts + 1);
+        EXPECT_NE(effects->PlaceBulletMark(hit, false), nullptr);
+        EXPECT_EQ(pool->activeCount(markOf(c.surface)), marks + 1);
+    }
 }
 
 // The volumes that run the missions (item pick-ups, bomb sites, hack points, set-piece doors)

@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/render_models.hpp"
 #include "platform/core/ui.hpp"
 #include "recorder.hpp"
 
@@ -75,6 +76,52 @@ TEST_F(SceneFiles, FieldsReferencesPrefabsAndButtonsResolve) {
     EXPECT_EQ(readField(*rec, "label"), "door-overridden");
 }
 
+// What a prefab instance's "materials" map draws: each case places prefabs and names the
+// material every listed renderer ends up with.
+struct MaterialMapCase {
+    const char* name;
+    std::string objects;
+    std::vector<std::pair<const char*, const char*>> drawn;  // object path, material
+};
+
+class MaterialMaps : public SceneFiles, public ::testing::WithParamInterface<MaterialMapCase> {};
+
+TEST_P(MaterialMaps, SwapTheInstancesMaterialsAndLeaveThePrefabAlone) {
+    const std::string path = write(std::string(GetParam().name) + ".json", R"({"objects": [)" + GetParam().objects + "]}");
+    ASSERT_TRUE(engine.loadSceneFile(path));
+    engine.activatePendingScene();
+    for (const auto& [objectPath, material] : GetParam().drawn) {
+        const GameObject* o = engine.scene().find(objectPath);
+        ASSERT_NE(o, nullptr) << objectPath;
+        const Renderer* r = o->getComponent<Renderer>();
+        ASSERT_TRUE(r && r->sharedMaterial) << objectPath;
+        EXPECT_EQ(r->sharedMaterial->name, material) << objectPath;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MaterialMaps,
+    ::testing::Values(
+        // Every renderer drawn with the named material changes, at any depth; another
+        // instance of the same prefab keeps the prefab's own.
+        MaterialMapCase{"swap",
+                        R"({"prefab": "prefabs/hut", "name": "A", "materials": {"materials/red": "materials/green"}},
+                           {"prefab": "prefabs/hut", "name": "B"})",
+                        {{"A/Wall", "materials/green"}, {"A/Roof", "materials/blue"}, {"A/Roof/Chimney", "materials/green"},
+                         {"B/Wall", "materials/red"}, {"B/Roof", "materials/blue"}, {"B/Roof/Chimney", "materials/red"}}},
+        // A prefab's own map applies inside it; the outer instance's map comes after it and
+        // names the materials that prefab draws with.
+        MaterialMapCase{"nested",
+                        R"({"prefab": "prefabs/blue_hut", "name": "Plain"},
+                           {"prefab": "prefabs/blue_hut", "name": "Green", "materials": {"materials/blue": "materials/green"}})",
+                        {{"Plain/Hut/Wall", "materials/blue"}, {"Plain/Hut/Roof", "materials/blue"},
+                         {"Green/Hut/Wall", "materials/green"}, {"Green/Hut/Roof/Chimney", "materials/green"}}},
+        // Two entries swap with each other rather than one after the other.
+        MaterialMapCase{"exchange",
+                        R"({"prefab": "prefabs/hut", "name": "A", "materials": {"materials/red": "materials/blue", "materials/blue": "materials/red"}})",
+                        {{"A/Wall", "materials/blue"}, {"A/Roof", "materials/red"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct BadScene {
     const char* name;
     std::string text;
@@ -144,6 +191,15 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"objects": [{"name": "A", "components": [{"type": "Needy", "target": "A"}]},
                                  {"name": "B", "components": [{"type": "Button", "onClick": [{"target": "A", "component": "Needy", "operation": "Show"}]}]}]})",
                  "object 'B': component 'Button': field 'onClick': operation 'Show' of 'Needy' on 'A' needs field 'label'"},
+        BadScene{"material_unused.json",
+                 R"({"objects": [{"prefab": "prefabs/hut", "name": "H", "materials": {"materials/green": "materials/red"}}]})",
+                 "object 'H': \"materials\": nothing in the prefab is drawn with 'materials/green'"},
+        BadScene{"material_missing.json",
+                 R"({"objects": [{"prefab": "prefabs/hut", "name": "H", "materials": {"materials/red": "materials/nope"}}]})",
+                 "object 'H': \"materials\": no material named 'materials/nope'"},
+        BadScene{"material_no_prefab.json",
+                 R"({"objects": [{"name": "H", "materials": {"materials/red": "materials/blue"}}]})",
+                 "object 'H': \"materials\" belongs on a prefab instance"},
         BadScene{"prefab_cycle.json", R"({"objects": [{"prefab": "prefabs/loop", "name": "L"}]})",
                  "prefab 'prefabs/loop' includes itself (prefabs/loop -> prefabs/loop)"}),
     [](const auto& info) { return std::string(info.param.name).substr(0, std::string(info.param.name).find('.')); });
