@@ -5,6 +5,7 @@
 #include "mission/door_trigger.hpp"
 #include "mission/edge_climb_trigger_activate.hpp"
 #include "mission/flickering_light.hpp"
+#include "mission/follow_player.hpp"
 #include "mission/game_manager.hpp"
 #include "mission/helicopter_motor.hpp"
 #include "mission/level_manager.hpp"
@@ -47,6 +48,7 @@ void registerMissionComponents() {
     r.add<Rotate>();
     r.add<RotationWeaapns>();
     r.add<WaterVer>();
+    r.add<FollowPlayer>();
     r.add<SwichCameras>();
     r.add<test>();
     r.add<makeMapObject>();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mission/flickering_light.hpp"
+#include "mission/follow_player.hpp"
 #include "mission/helicopter_motor.hpp"
 #include "mission/rotate.hpp"
 #include "mission/rotation_weaapns.hpp"
@@ -107,6 +108,25 @@ TEST(AmbientScripts, AnimatedPropSetsIdleWhenItStarts) {
     EXPECT_FALSE(anim->getBool("Idle"));
     w.frames(1);
     EXPECT_TRUE(anim->getBool("Idle"));
+}
+
+TEST(AmbientScripts, WeatherKeepsItsOffsetFromThePlayerWhereverTheyGo) {
+    missiontest::MissionWorld w;
+    GameObject* rain = w.e.createObject("Rain");
+    rain->setPosition({5, 5, 5});
+    rain->setEulerAngles({90, 0, 0});
+    rain->addComponent<FollowPlayer>()->offset = {0, 9, 1};
+    w.frames(1);
+    expectRotation(rain->rotation(), quatFromEuler({90, 0, 0}));
+    EXPECT_EQ(rain->position(), (Vec3{5, 5, 5})); // no player yet: it stays put
+    GameObject* player = w.e.createObject("Player");
+    player->tag = "Player";
+    for (const Vec3 at : {Vec3{0, 0, 0}, Vec3{30, 2, -12}}) {
+        player->setPosition(at);
+        w.frames(1);
+        EXPECT_NEAR(glm::length(rain->position() - (at + Vec3{0, 9, 1})), 0.0f, 1e-4f);
+        expectRotation(rain->rotation(), quatFromEuler({90, 0, 0}));
+    }
 }
 
 } // namespace

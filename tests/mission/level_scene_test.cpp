@@ -3,11 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
 #include "mission/game_manager.hpp"
 #include "mission_world.hpp"
 #include "tests/support/game_scenes.hpp"
 #include "platform/client/scene_renderer.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/scene_builder.hpp"
 #include "platform/core/ui.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/kit/player_character.hpp"
@@ -194,6 +202,55 @@ TEST_F(LevelScene, TheMinimapStaysWhenItsMarkersLeaveIt) {
     w.e.input().setButton(inputs::use, false);
     w.frames(2);
     EXPECT_EQ(minimapIcons(w.e), 0) << "the planted site left the map, and the map is still drawn";
+}
+
+// Every component the game registers stands somewhere a player meets it: in a scene of the
+// build list or in a prefab those scenes place, spawn or pool (any "prefabs/..." name in them,
+// followed), so none lives only in tests. The few kept out say why.
+TEST(GameContent, EveryRegisteredComponentIsUsedByTheGamesScenes) {
+    registerGameComponents();
+    const std::map<std::string, std::string> keptOut = {
+        {"SampleBlinker", "a sample for the scene-file samples, not the game"},
+        {"SampleRange", "a sample for the scene-file samples, not the game"},
+        {"SampleTimer", "a sample for the scene-file samples, not the game"},
+        {"PoolMember", "added by the object pool to every object it makes"},
+        {"PlayerLineOfSight", "a diagnostic: writes a log line every frame"},
+        {"SwichCameras", "draws its test buttons (\"PC High\", \"PC Low\") over the view"},
+        {"LoadScene", "switches the scene when anything enters, enemies too"},
+        {"MissionCompleteTrigger", "completes a mission on contact, past its objectives"},
+    };
+    const std::filesystem::path content = SF_DEFAULT_CONTENT_DIR;
+    std::set<std::string> used, read;
+    std::vector<std::string> files;
+    const nlohmann::json index = readJsonFile((content / "scenes/index.json").string());
+    for (const auto& scene : index["scenes"]) files.push_back(scene["file"].get<std::string>());
+    while (!files.empty()) {
+        const std::string file = files.back();
+        files.pop_back();
+        if (!read.insert(file).second) continue;
+        const std::filesystem::path path = content / file;
+        ASSERT_TRUE(std::filesystem::exists(path)) << file;
+        const std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& v) {
+            if (v.is_object()) {
+                if (v.contains("type") && v["type"].is_string()) used.insert(v["type"].get<std::string>());
+                for (const auto& item : v.items()) walk(item.value());
+            } else if (v.is_array()) {
+                for (const auto& item : v) walk(item);
+            } else if (v.is_string() && v.get<std::string>().rfind("prefabs/", 0) == 0) {
+                files.push_back(v.get<std::string>() + ".json");
+            }
+        };
+        walk(readJsonFile(path.string()));
+    }
+    for (const auto& type : ComponentRegistry::global().types()) {
+        if (keptOut.count(type->name)) {
+            EXPECT_FALSE(used.count(type->name)) << type->name << " is used now: take it off the kept-out list";
+            continue;
+        }
+        EXPECT_TRUE(used.count(type->name)) << type->name << " is registered but no scene or prefab of the game uses it";
+    }
+    for (const auto& [name, why] : keptOut)
+        EXPECT_NE(ComponentRegistry::global().find(name), nullptr) << name << " (" << why << ") is no longer registered";
 }
 
 } // namespace
