@@ -88,12 +88,14 @@ TEST_F(LevelShots, TheGroundTakesADirtMarkAndAWallAConcreteOne) {
 
     // The mountain base's perimeter wall is bare concrete (the desert's is adobe).
     RaycastHit wall;
+    w.find("Chapters/Chapter1")->setActive(false);  // the chapters share the ground
     w.find("Chapters/Chapter3")->setActive(true);
     w.frames(2);
     GameObject* northWall = w.find("Chapters/Chapter3/Scenery/WallNorth");
     ASSERT_NE(northWall, nullptr);
-    const Vec3 north = northWall->position();
-    ASSERT_TRUE(physics::raycast(w.e, {north.x, 1.5f, north.z - 5}, {0, 0, 1}, 10, wall));
+    // From just in front of it, so no guard posted along the wall stands in the way.
+    const Bounds b = northWall->getComponentInChildren<Collider>()->bounds();
+    ASSERT_TRUE(physics::raycast(w.e, {b.center().x, 1.5f, b.min.z - 0.5f}, {0, 0, 1}, 2, wall));
     EXPECT_EQ(effects->surfaceOf(wall.collider), ImpactSurface::Concrete);
     EXPECT_NE(effects->PlaceBulletMark(wall, false), nullptr);
     EXPECT_EQ(pool->activeCount(effects->concreteMark), 1);
