@@ -13,6 +13,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/core/physics_models.hpp"
+#include "platform/core/user_folders.hpp"
 
 namespace sf {
 
@@ -86,12 +87,7 @@ std::uint64_t diskKey(std::uint64_t layout, const NavBuildSettings& s) {
 } // namespace
 
 std::string Navigation::defaultDiskCache() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    std::filesystem::path base;
-    if (xdg != nullptr && *xdg != '\0') base = xdg;
-    else if (const char* home = std::getenv("HOME"); home != nullptr) base = std::filesystem::path(home) / ".cache";
-    else base = ".cache";
-    return (base / "sablefront" / "navigation").string();
+    return (userCacheFolder() / "navigation").string();
 }
 
 std::unique_ptr<NavMesh> Navigation::fromDisk(const std::string& file, std::uint64_t key) const {

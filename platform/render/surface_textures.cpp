@@ -11,6 +11,7 @@
 #include <stb_perlin.h>
 
 #include "platform/core/log.hpp"
+#include "platform/core/user_folders.hpp"
 
 namespace sf {
 namespace {
@@ -245,12 +246,7 @@ constexpr char magic[8] = {'S', 'F', 'S', 'U', 'R', 'F', '\0', '\0'};
 const std::array<SurfaceInfo, SurfaceTextures::count>& SurfaceTextures::surfaces() { return table; }
 
 std::string SurfaceTextures::defaultCachePath() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    std::filesystem::path base;
-    if (xdg != nullptr && *xdg != '\0') base = xdg;
-    else if (const char* home = std::getenv("HOME"); home != nullptr) base = std::filesystem::path(home) / ".cache";
-    else base = ".cache";
-    return (base / "sablefront" / "surfaces.bin").string();
+    return (userCacheFolder() / "surfaces.bin").string();
 }
 
 std::uint32_t SurfaceTextures::find(std::string_view name) {

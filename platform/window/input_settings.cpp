@@ -11,6 +11,7 @@
 
 #include "platform/core/input.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/user_folders.hpp"
 #include "platform/window/control_settings.hpp"
 
 namespace sf {
@@ -32,12 +33,7 @@ InputSettings InputSettings::defaults() {
 }
 
 std::string InputSettings::defaultPath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path base;
-    if (xdg != nullptr && *xdg != '\0') base = xdg;
-    else if (const char* home = std::getenv("HOME"); home != nullptr) base = std::filesystem::path(home) / ".config";
-    else base = ".config";
-    return (base / "sablefront" / "settings.json").string();
+    return (userConfigFolder() / "settings.json").string();
 }
 
 namespace {
