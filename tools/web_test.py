@@ -544,6 +544,20 @@ class Run:
         until = self.game_time() + seconds
         self.page.wait_for(lambda: self.game_time() >= until, '%.1f s of game time' % seconds, timeout=120)
 
+    def audio_time(self):
+        return self.page.probe(audioTime=True)
+
+    def wait_trigger(self, last_shot, seconds):
+        """The gun keeps its cadence on the audio clock, as a player hears it. The page's
+        audio runs in real time while lock-step frames run as fast as they come, so after
+        the game time of a cycle the test also waits out the cycle on the audio clock (the
+        frames stand meanwhile)."""
+        deadline = time.time() + seconds + 10
+        while self.audio_time() < last_shot + seconds:
+            if time.time() > deadline:
+                raise Failure('the audio clock stands at %.2f s' % self.audio_time())
+            time.sleep(0.02)
+
     def fire_taps(self):
         """Every tap of Fire fires the shotgun once while another finger holds the stick."""
         fire = self.page.probe(touch='Fire')
@@ -557,16 +571,19 @@ class Run:
         stick_finger = {1: centre(stick)}
         self.page.dom_touch('touchstart', stick_finger, {})
         counts = [self.shells()]
+        fired_at = -10.0
         try:
             for tap in range(3):
-                # A tap after the pump's cycle (a second of game time): down for one frame, up.
+                # A tap after the pump's cycle (a second): down for one frame, up.
                 self.wait_game_time(1.3)
+                self.wait_trigger(fired_at, 1.3)
                 self.page.dom_touch('touchstart', {2: centre(fire)}, stick_finger)
                 self.page.wait_frames(1)
                 self.page.dom_touch('touchend', {2: centre(fire)}, stick_finger)
                 expected = counts[0] - tap - 1
                 self.page.wait_for(lambda: self.shells() <= expected, 'tap %d to fire (shells %s)' % (
                     tap + 1, counts), timeout=30)
+                fired_at = self.audio_time()
                 counts.append(self.shells())
         finally:
             self.page.dom_touch('touchend', stick_finger, {})
@@ -603,6 +620,7 @@ class Run:
                 self.page.touch('touchStart', {2: (x, y)})
                 started = self.game_time()
                 last_shot = -10.0
+                last_heard = -10.0  # the last shot on the audio clock
                 try:
                     while self.guard_alive(guard) and self.game_time() - started < give_up:
                         self.failed_check()
@@ -621,6 +639,7 @@ class Run:
                             # The trigger with a third finger while the look finger holds.
                             # Fire tapped on its own, the look finger lifted meanwhile (the
                             # DevTools protocol cannot lift just one finger of two).
+                            self.wait_trigger(last_heard, 1.2)
                             shells = self.shells()
                             self.page.touch('touchEnd', {})
                             self.page.touch('touchStart', {3: self.fire_point})
@@ -636,6 +655,7 @@ class Run:
                                     'reloading' if self.field('Player/Camera/Weapons', 'SightsController', 'reloading')
                                     else 'not reloading', now), flush=True)
                             last_shot = now
+                            last_heard = self.audio_time()
                             started = now  # in sight: keep at it
                             shot_any = True
                         if abs(off) > 0.8:
