@@ -1,9 +1,10 @@
 #pragma once
 // The HUD's hint to open a door: on a text widget, shown while the player faces a shut door
 // within its reach and hidden otherwise. It names the key bound to Use ("Press E to open"),
-// or, while the touch controls are up, points at the on-screen Use button and lights it with
-// `litColor`. It keeps clear of the objectives' own prompt and of the Use button's pulse,
+// the pad button when a gamepad was used last ("Press X to open"), or, while the touch
+// controls are up, points at the on-screen Use button and lights it with `litColor`. It keeps clear of the objectives' own prompt and of the Use button's pulse,
 // which the mission's triggers drive.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/fields.hpp"
@@ -28,12 +29,13 @@ public:
     static void describe(TypeBuilder<DoorPrompt>& t);
 
 private:
-    void show(bool shown, bool touch);
-    std::string line(bool touch) const;
+    enum class Controls : std::uint8_t { Keys, Pad, Touch };
+    void show(bool shown, Controls controls);
+    std::string line(Controls controls) const;
 
     bool shown_ = false;
     bool lit_ = false;
-    bool touch_ = false;
+    Controls controls_ = Controls::Keys;
     Color buttonColor_{1, 1, 1, 1};
 };
 

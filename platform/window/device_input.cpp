@@ -217,7 +217,10 @@ void DeviceInput::handleEvent(const SDL_Event& e) {
             captured(e.key.keysym.sym == SDLK_ESCAPE ? "cancel" : SDL_GetKeyName(e.key.keysym.sym));
             return;
         }
-        if (down) useNonTouchDevice();
+        if (down) {
+            useNonTouchDevice();
+            lastDevice_ = Device::KeyboardMouse;
+        }
         for (const auto& [key, index] : keyTable_) {
             if (key != e.key.keysym.sym) continue;
             if (index < 0) moveKeys_[-index - 1] = down;
@@ -239,6 +242,7 @@ void DeviceInput::handleEvent(const SDL_Event& e) {
         if (e.button.which == SDL_TOUCH_MOUSEID) return;
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         if (captured_) {
+            if (down) lastDevice_ = Device::KeyboardMouse;
             if (e.button.button == SDL_BUTTON_LEFT) set(static_cast<std::size_t>(actionIndex(inputs::fire)), Mouse, down);
             if (e.button.button == SDL_BUTTON_RIGHT) set(static_cast<std::size_t>(actionIndex(inputs::aim)), Mouse, down);
             if (e.button.button == SDL_BUTTON_MIDDLE) set(static_cast<std::size_t>(actionIndex(inputs::melee)), Mouse, down);
@@ -246,6 +250,7 @@ void DeviceInput::handleEvent(const SDL_Event& e) {
             const glm::vec2 p = glm::vec2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)} * mouseScale_;
             if (down) {
                 touch_.setVisible(true);
+                lastDevice_ = Device::Touch;
                 touch_.pointerDown(-1, p);
             } else {
                 touch_.pointerUp(-1);
@@ -269,6 +274,7 @@ void DeviceInput::handleEvent(const SDL_Event& e) {
         const auto id = static_cast<std::int64_t>(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN) {
             touch_.setVisible(true);
+            lastDevice_ = Device::Touch;
             touch_.pointerDown(id, p);
         } else if (e.type == SDL_FINGERMOTION) {
             touch_.pointerMove(id, p);
@@ -296,7 +302,10 @@ void DeviceInput::handleEvent(const SDL_Event& e) {
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-        if (e.type == SDL_CONTROLLERBUTTONDOWN) useNonTouchDevice();
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+            useNonTouchDevice();
+            lastDevice_ = Device::Gamepad;
+        }
         if (e.type == SDL_CONTROLLERBUTTONDOWN && capture_ == Capture::Waiting) {
             const auto b = static_cast<SDL_GameControllerButton>(e.cbutton.button);
             if (const char* name = SDL_GameControllerGetStringForButton(b); name != nullptr && rebindablePadButton(name)) {
@@ -317,7 +326,10 @@ void DeviceInput::handleEvent(const SDL_Event& e) {
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT: set(static_cast<std::size_t>(actionIndex(inputs::aim)), Pad, v > triggerThreshold); break;
         default: break;
         }
-        if (std::abs(v) > 0.5f) useNonTouchDevice();
+        if (std::abs(v) > 0.5f) {
+            useNonTouchDevice();
+            lastDevice_ = Device::Gamepad;
+        }
         break;
     }
     case SDL_CONTROLLERSENSORUPDATE:

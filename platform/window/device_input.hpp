@@ -77,6 +77,12 @@ public:
     void setSettingsNotice(std::vector<std::string> fields) { notice_ = std::move(fields); }
     std::vector<std::string> takeSettingsNotice() { return std::move(notice_); }
 
+    // The kind of device the player last pressed something on (a key or a captured mouse
+    // button, a pad button or stick, a touch or a click on the touch controls), for hints
+    // that name a control.
+    enum class Device : std::uint8_t { KeyboardMouse, Gamepad, Touch };
+    Device lastDevice() const { return lastDevice_; }
+
     TouchControls& touch() { return touch_; }
     const TouchControls& touch() const { return touch_; }
 
@@ -112,6 +118,7 @@ private:
     glm::vec2 leftStick_{0.0f}, rightStick_{0.0f};
     bool moveKeys_[4] = {};  // forward, back, left, right
     bool captured_ = false;
+    Device lastDevice_ = Device::KeyboardMouse;
     float aimZoom_ = 0.0f;
     bool aimScoped_ = false;
 };

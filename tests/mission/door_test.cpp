@@ -234,7 +234,7 @@ TEST(Door, TheHudHintsAtUseOnlyFacingAShutDoorWithinReach) {
     }
 }
 
-TEST(Door, TheHintNamesTheBoundKeyOrLightsTheTouchUseButton) {
+TEST(Door, TheHintNamesTheBoundKeyOrPadButtonOrLightsTheTouchUseButton) {
     DoorYard y;
     y.enemy->setActive(false);
     DeviceInput devices{y.engine.input(), InputSettings::defaults()};
@@ -251,6 +251,24 @@ TEST(Door, TheHintNamesTheBoundKeyOrLightsTheTouchUseButton) {
     EXPECT_TRUE(hint->enabled());
     EXPECT_EQ(hint->text, "Press F to open");
     EXPECT_EQ(button->color, unlit);
+
+    // A pad button pressed: the hint names the pad's Use button; a key again: the key.
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    devices.handleEvent(e);
+    e.type = SDL_CONTROLLERBUTTONUP;
+    devices.handleEvent(e);
+    y.frames(2);
+    EXPECT_EQ(hint->text, "Press RS to open");
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_LSHIFT;
+    devices.handleEvent(e);
+    e.type = SDL_KEYUP;
+    devices.handleEvent(e);
+    y.frames(2);
+    EXPECT_EQ(hint->text, "Press F to open");
 
     devices.touch().setVisible(true);
     y.frames(2);
