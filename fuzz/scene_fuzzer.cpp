@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     sf::ScopedLogCapture quiet;
     try {
-        const nlohmann::json spec = sf::parseJsonText(text, "fuzz.json");
+        const sf::JsonTree spec = sf::parseJsonTree(text, "fuzz.json");
         sf::Scene scene(*engine, sf::sceneNameOf(spec, "fuzz.json"), "fuzz.json");
         sf::SceneBuilder builder(scene, engine->assets(), "fuzz.json");
         builder.prepare(spec);

@@ -20,7 +20,7 @@ std::unique_ptr<Asset> loadPrefab(AssetDatabase& db, std::string_view name) {
     std::error_code ec; // a name too long for the file system is simply not there
     if (!std::filesystem::exists(path, ec)) return nullptr;
     auto p = std::make_unique<Prefab>();
-    p->spec = readJsonFile(path);
+    p->spec = readJsonTree(path);
     p->file = file;
     return p;
 }

@@ -28,7 +28,7 @@ struct Engine::PendingLoad {
     int buildIndex = -1;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<SceneBuilder> builder;
-    json spec;
+    JsonTree spec;
     int stage = 0; // 0 read, 1 build, 2 resolve, 3 ready
 };
 
@@ -560,7 +560,7 @@ std::string Engine::sceneFile(int buildIndex) {
 
 std::unique_ptr<Scene> Engine::buildScene(const std::string& file, int buildIndex) {
     std::string path = file.empty() || file[0] == '/' ? file : assets_.contentPath(file);
-    json spec = readJsonFile(path);
+    const JsonTree spec = readJsonTree(path);
     auto scene = std::make_unique<Scene>(*this, sceneNameOf(spec, file), file, buildIndex);
     SceneBuilder builder(*scene, assets_, file);
     builder.prepare(spec);
@@ -612,7 +612,7 @@ void Engine::stepAsyncLoad() {
         switch (l.stage) {
         case 0: {
             std::string path = l.file[0] == '/' ? l.file : assets_.contentPath(l.file);
-            l.spec = readJsonFile(path);
+            l.spec = readJsonTree(path);
             l.scene = std::make_unique<Scene>(*this, sceneNameOf(l.spec, l.file), l.file, l.buildIndex);
             l.builder = std::make_unique<SceneBuilder>(*l.scene, assets_, l.file);
             l.builder->prepare(l.spec);

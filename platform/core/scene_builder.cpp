@@ -1,8 +1,11 @@
 #include "platform/core/scene_builder.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <type_traits>
 
 #include "platform/core/fields.hpp"
 #include "platform/core/render_models.hpp"
@@ -35,13 +38,14 @@ int nestingDepth(std::string_view text, int limit) {
 }
 } // namespace
 
-json parseJsonText(std::string_view text, const std::string& source) {
-    // Copying, printing and walking a document recurse once per level; a file nested
-    // deeper than any content needs is refused before it is parsed.
+namespace {
+// Copying, printing and walking a document recurse once per level; a file nested deeper
+// than any content needs is refused before it is parsed.
+template <class Parse> auto parseChecked(std::string_view text, const std::string& source, Parse parse) {
     if (nestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth)
         throw SceneError(source + ": nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
     try {
-        return json::parse(text);
+        return parse(text);
     } catch (const json::parse_error& e) {
         throw SceneError(source + ": not valid JSON: " + e.what());
     } catch (const json::exception& e) { // a number too large for a double, such as 1e400
@@ -49,7 +53,7 @@ json parseJsonText(std::string_view text, const std::string& source) {
     }
 }
 
-json readJsonFile(const std::string& path) {
+std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SceneError(path + ": cannot open the file");
     // Read in one piece into a string of the file's size: no stream buffer to copy out of.
@@ -62,8 +66,21 @@ json readJsonFile(const std::string& path) {
         in.read(text.data(), size);
         text.resize(static_cast<std::size_t>(in.gcount()));
     }
-    return parseJsonText(text, path);
+    return text;
 }
+} // namespace
+
+json parseJsonText(std::string_view text, const std::string& source) {
+    return parseChecked(text, source, [](std::string_view t) { return json::parse(t); });
+}
+
+json readJsonFile(const std::string& path) { return parseJsonText(readText(path), path); }
+
+JsonTree parseJsonTree(std::string_view text, const std::string& source) {
+    return parseChecked(text, source, [](std::string_view t) { return JsonTree::parse(t); });
+}
+
+JsonTree readJsonTree(const std::string& path) { return parseJsonTree(readText(path), path); }
 
 std::string sceneNameOf(const json& sceneJson, const std::string& file) {
     if (!sceneJson.is_object()) throw SceneError(file + ": a scene file must be a JSON object");
@@ -72,9 +89,18 @@ std::string sceneNameOf(const json& sceneJson, const std::string& file) {
     return sceneJson["name"].get<std::string>();
 }
 
+std::string sceneNameOf(const JsonTree& sceneJson, const std::string& file) {
+    const JsonValue root = sceneJson.root();
+    if (!root.isObject()) throw SceneError(file + ": a scene file must be a JSON object");
+    const JsonValue name = root.find("name");
+    if (!name) return file;
+    if (!name.isString()) throw SceneError(file + ": \"name\" must be a string");
+    return std::string(name.string());
+}
+
 struct SceneBuilder::Entry {
-    const json* spec = nullptr;      // the object's own spec (for a prefab instance: the prefab root)
-    const json* overrides = nullptr; // a prefab instance's own spec, or nullptr
+    JsonValue spec;      // the object's own spec (for a prefab instance: the prefab root)
+    JsonValue overrides; // a prefab instance's own spec, or nothing
     int parent = -1;                 // entry index, or -1 for a top-level object
     int scope = -1;                  // entry index of the enclosing prefab instance, or -1
     std::string path;                // for messages
@@ -83,7 +109,7 @@ struct SceneBuilder::Entry {
 
 struct SceneBuilder::Assignment {
     Component* component;
-    const json* spec;
+    JsonValue spec;
     int entry;
 };
 
@@ -95,17 +121,26 @@ void SceneBuilder::fail(const std::string& objectPath, const std::string& what) 
     throw SceneError(file_ + ": object '" + objectPath + "': " + what);
 }
 
-void SceneBuilder::prepare(const json& sceneJson) {
-    if (!sceneJson.is_object() || !sceneJson.contains("objects") || !sceneJson["objects"].is_array())
+void SceneBuilder::prepare(const JsonTree& sceneJson) {
+    const JsonValue objects = sceneJson.root().find("objects");
+    if (!sceneJson.root().isObject() || !objects.isArray())
         throw SceneError(file_ + ": a scene file needs an \"objects\" list");
-    for (const auto& o : sceneJson["objects"]) flatten(o, -1, -1, "", 0);
+    entries_.reserve(entries_.size() + objects.size());
+    const std::string top;
+    for (JsonValue o : objects) flatten(o, -1, -1, top, 0);
+}
+
+void SceneBuilder::prepare(const json& sceneJson) {
+    copies_.push_back(std::make_unique<JsonTree>(JsonTree::of(sceneJson)));
+    prepare(*copies_.back());
 }
 
 void SceneBuilder::prepareTree(const json& objectJson, GameObject* parent) {
+    copies_.push_back(std::make_unique<JsonTree>(JsonTree::of(objectJson)));
     externalParent_ = parent;
     int depth = 0;
     for (GameObject* p = parent; p; p = p->parent()) ++depth;
-    flatten(objectJson, -1, -1, parent ? parent->path() + "/" : "", depth);
+    flatten(copies_.back()->root(), -1, -1, parent ? parent->path() + "/" : "", depth);
 }
 
 namespace {
@@ -116,72 +151,73 @@ bool isObjectKey(std::string_view key) {
     return std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) != std::end(kObjectKeys);
 }
 
-// The member `key` of an object, or nullptr: one lookup where contains() and [] took two.
-const json* member(const json& object, std::string_view key) {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
+std::string_view nameOf(JsonValue spec, JsonValue overrides) {
+    if (JsonValue n = overrides.find("name"); n.isString()) return n.string();
+    if (JsonValue n = spec.find("name"); n.isString()) return n.string();
+    return "GameObject";
 }
 
-const std::string& nameOf(const json& spec, const json* overrides) {
-    static const std::string fallback = "GameObject";
-    if (overrides)
-        if (const json* n = member(*overrides, "name"); n && n->is_string()) return n->get_ref<const std::string&>();
-    if (const json* n = member(spec, "name"); n && n->is_string()) return n->get_ref<const std::string&>();
-    return fallback;
+std::string concat(std::string_view a, std::string_view b) {
+    std::string out;
+    out.reserve(a.size() + b.size());
+    out.append(a).append(b);
+    return out;
 }
 } // namespace
 
-void SceneBuilder::flatten(const json& spec, int parent, int scope, std::string parentPath, int depth) {
-    if (!spec.is_object()) throw SceneError(file_ + ": below '" + parentPath + "': an object must be a JSON object");
+void SceneBuilder::flatten(JsonValue spec, int parent, int scope, const std::string& parentPath, int depth) {
+    if (!spec.isObject()) throw SceneError(file_ + ": below '" + parentPath + "': an object must be a JSON object");
     if (depth > kMaxObjectDepth)
-        fail(parentPath + nameOf(spec, nullptr),
+        fail(concat(parentPath, nameOf(spec, {})),
              "objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
     auto e = std::make_unique<Entry>();
     e->parent = parent;
     e->scope = scope;
     bool expandsPrefab = false;
-    if (spec.contains("prefab")) {
-        if (!spec["prefab"].is_string()) fail(parentPath + "?", "\"prefab\" must be an asset name");
-        auto name = spec["prefab"].get<std::string>();
+    if (JsonValue prefabName = spec.find("prefab")) {
+        if (!prefabName.isString()) fail(parentPath + "?", "\"prefab\" must be an asset name");
+        const std::string_view name = prefabName.string();
         if (std::find(prefabChain_.begin(), prefabChain_.end(), name) != prefabChain_.end()) {
             std::string chain;
             for (const auto& p : prefabChain_) chain += p + " -> ";
-            fail(parentPath + nameOf(spec, nullptr), "prefab '" + name + "' includes itself (" + chain + name + ")");
+            fail(concat(parentPath, nameOf(spec, {})),
+                 concat("prefab '" + std::string(name) + "' includes itself (" + chain, name) + ")");
         }
         auto* prefab = assets_.find<Prefab>(name);
-        if (!prefab) fail(parentPath + nameOf(spec, nullptr), "no prefab named '" + name + "'");
-        if (!prefab->spec.is_object()) fail(parentPath + nameOf(spec, nullptr), "prefab '" + name + "' must be a JSON object");
-        e->spec = &prefab->spec;
-        e->overrides = &spec;
-        prefabChain_.push_back(name);
+        if (!prefab) fail(concat(parentPath, nameOf(spec, {})), concat("no prefab named '", name) + "'");
+        if (!prefab->spec.root().isObject())
+            fail(concat(parentPath, nameOf(spec, {})), concat("prefab '", name) + "' must be a JSON object");
+        e->spec = prefab->spec.root();
+        e->overrides = spec;
+        prefabChain_.emplace_back(name);
         expandsPrefab = true;
     } else {
-        e->spec = &spec;
+        e->spec = spec;
     }
-    e->path = parentPath + nameOf(*e->spec, e->overrides);
-    for (const json* s : {e->spec, e->overrides}) {
-        if (!s) continue;
-        for (auto it = s->begin(); it != s->end(); ++it)
-            if (!isObjectKey(it.key())) fail(e->path, "unknown key \"" + it.key() + "\"");
-    }
-    if ((spec.contains("materials") && !e->overrides) || (e->overrides && e->spec->contains("materials")))
+    e->path = concat(parentPath, nameOf(e->spec, e->overrides));
+    for (JsonValue s : {e->spec, e->overrides})
+        for (JsonValue m : s)
+            if (!isObjectKey(m.key())) fail(e->path, concat("unknown key \"", m.key()) + "\"");
+    if ((spec.find("materials") && !e->overrides) || (e->overrides && e->spec.find("materials")))
         fail(e->path, "\"materials\" belongs on a prefab instance (with \"prefab\")");
     int self = static_cast<int>(entries_.size());
     int childScope = e->overrides ? self : scope;
     const std::string& path = e->path; // entries are held by pointer: the string stays put
-    const json* spec0 = e->spec;
+    const JsonValue spec0 = e->spec;
+    const JsonValue overrides = e->overrides;
     entries_.push_back(std::move(e));
-    if (const json* list = member(*spec0, "children")) {
-        const json& children = *list;
-        if (!children.is_array()) fail(path, "\"children\" must be a list");
-        for (const auto& c : children) flatten(c, self, childScope, path + "/", depth + 1);
+    std::string childPath; // made once, for every child
+    if (JsonValue children = spec0.find("children")) {
+        if (!children.isArray()) fail(path, "\"children\" must be a list");
+        if (children.size() > 0) childPath = path + "/";
+        for (JsonValue c : children) flatten(c, self, childScope, childPath, depth + 1);
     }
     // The instance's own children belong to the file that places the prefab.
     if (expandsPrefab) prefabChain_.pop_back();
-    if (entries_[self]->overrides && entries_[self]->overrides->contains("children")) {
-        const json& children = (*entries_[self]->overrides)["children"];
-        if (!children.is_array()) fail(path, "\"children\" must be a list");
-        for (const auto& c : children) flatten(c, self, scope, path + "/", depth + 1);
+    if (JsonValue children = overrides.find("children")) {
+        if (!children.isArray()) fail(path, "\"children\" must be a list");
+        if (childPath.empty()) childPath = path + "/";
+        for (JsonValue c : children) flatten(c, self, scope, childPath, depth + 1);
     }
 }
 
@@ -192,8 +228,23 @@ bool SceneBuilder::buildSome(size_t maxObjects) {
 
 namespace {
 // `file` and `path` only go into the message of a value that cannot be read.
-template <class T> T readValue(const json& j, const char* key, const std::string& file, const std::string& path) {
+template <class T> T readValue(JsonValue value, const char* key, const std::string& file, const std::string& path) {
     T v{};
+    if constexpr (std::is_same_v<T, Vec3>) {
+        // The common case at once: three numbers a float holds. Anything else goes the
+        // codec's way, which words the fault.
+        if (value.isArray() && value.size() == 3) {
+            bool plain = true;
+            for (int i = 0; i < 3; ++i) {
+                const JsonValue x = value[static_cast<std::size_t>(i)];
+                const double d = x.number();
+                plain = plain && x.isNumber() && std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+                if (plain) v[i] = static_cast<float>(d);
+            }
+            if (plain) return v;
+        }
+    }
+    const json j = value.toJson();
     struct NoRefs : ResolveContext {
         GameObject* findObject(std::string_view) override { return nullptr; }
         AssetDatabase& assets() override { throw FieldError("no assets here"); }
@@ -211,29 +262,28 @@ void SceneBuilder::buildEntry(size_t index) {
     Entry& e = *entries_[index];
     GameObject* parent = e.parent >= 0 ? entries_[e.parent]->object : externalParent_;
     // Made under its parent at once: passing through the roots would cost a search of them.
-    GameObject* o = target_.createObject(nameOf(*e.spec, e.overrides), parent);
-    for (const json* s : {e.spec, e.overrides}) {
+    GameObject* o = target_.createObject(std::string(nameOf(e.spec, e.overrides)), parent);
+    for (JsonValue s : {e.spec, e.overrides}) {
         if (!s) continue;
-        if (const json* v = member(*s, "tag")) o->tag = readValue<std::string>(*v, "tag", file_, e.path);
-        if (const json* v = member(*s, "layer")) {
-            o->layer = readValue<int>(*v, "layer", file_, e.path);
+        if (JsonValue v = s.find("tag")) o->tag = readValue<std::string>(v, "tag", file_, e.path);
+        if (JsonValue v = s.find("layer")) {
+            o->layer = readValue<int>(v, "layer", file_, e.path);
             if (o->layer < 0 || o->layer > 31) fail(e.path, "\"layer\" must be 0 to 31");
         }
-        if (const json* v = member(*s, "active")) o->setActive(readValue<bool>(*v, "active", file_, e.path));
-        if (const json* v = member(*s, "position")) o->localPosition = readValue<Vec3>(*v, "position", file_, e.path);
-        if (const json* v = member(*s, "rotation"))
-            o->localRotation = quatFromEuler(readValue<Vec3>(*v, "rotation", file_, e.path));
-        if (const json* v = member(*s, "scale")) o->localScale = readValue<Vec3>(*v, "scale", file_, e.path);
-        const json* list = member(*s, "components");
-        if (!list) continue;
-        const json& comps = *list;
-        if (!comps.is_array()) fail(e.path, "\"components\" must be a list");
-        for (const auto& c : comps) {
-            const json* typeField = c.is_object() ? member(c, "type") : nullptr;
-            if (!typeField || !typeField->is_string()) fail(e.path, "each component needs a \"type\"");
-            const std::string& typeName = typeField->get_ref<const std::string&>();
+        if (JsonValue v = s.find("active")) o->setActive(readValue<bool>(v, "active", file_, e.path));
+        if (JsonValue v = s.find("position")) o->localPosition = readValue<Vec3>(v, "position", file_, e.path);
+        if (JsonValue v = s.find("rotation"))
+            o->localRotation = quatFromEuler(readValue<Vec3>(v, "rotation", file_, e.path));
+        if (JsonValue v = s.find("scale")) o->localScale = readValue<Vec3>(v, "scale", file_, e.path);
+        const JsonValue comps = s.find("components");
+        if (!comps) continue;
+        if (!comps.isArray()) fail(e.path, "\"components\" must be a list");
+        for (JsonValue c : comps) {
+            const JsonValue typeField = c.find("type");
+            if (!typeField.isString()) fail(e.path, "each component needs a \"type\"");
+            const std::string_view typeName = typeField.string();
             const ComponentType* type = ComponentRegistry::global().find(typeName);
-            if (!type) fail(e.path, "unknown component type '" + typeName + "'");
+            if (!type) fail(e.path, concat("unknown component type '", typeName) + "'");
             Component* target = nullptr;
             if (s == e.overrides) // a prefab instance changes the prefab's component of that type
                 for (auto& existing : o->components())
@@ -242,11 +292,12 @@ void SceneBuilder::buildEntry(size_t index) {
                         break;
                     }
             if (!target) target = o->addComponent(type->create());
-            if (const json* enabled = member(c, "enabled")) {
-                if (!enabled->is_boolean()) fail(e.path, "component '" + typeName + "': \"enabled\" must be true or false");
-                target->setEnabled(enabled->get<bool>());
+            if (JsonValue enabled = c.find("enabled")) {
+                if (!enabled.isBoolean())
+                    fail(e.path, concat("component '", typeName) + "': \"enabled\" must be true or false");
+                target->setEnabled(enabled.boolean());
             }
-            assignments_.push_back({target, &c, static_cast<int>(index)});
+            assignments_.push_back({target, c, static_cast<int>(index)});
         }
     }
     e.object = o;
@@ -274,25 +325,25 @@ void SceneBuilder::resolve() {
     for (const auto& a : assignments_) {
         const Entry& e = *entries_[a.entry];
         GameObject* scope = e.scope >= 0 ? entries_[e.scope]->object : nullptr;
-        if (e.overrides && a.spec->is_object()) {
+        if (e.overrides && a.spec.isObject()) {
             // A prefab instance's own component values resolve against the scene; the
             // prefab's values against the instance.
             bool fromInstance = false;
-            if (e.overrides->contains("components"))
-                for (const auto& c : (*e.overrides)["components"])
-                    if (&c == a.spec) fromInstance = true;
+            for (JsonValue c : e.overrides.find("components"))
+                if (c == a.spec) fromInstance = true;
             if (!fromInstance) scope = e.object;
         }
         BuildContext ctx(target_, assets_, scope);
         const ComponentType& type = ComponentRegistry::global().of(*a.component);
-        for (auto it = a.spec->begin(); it != a.spec->end(); ++it) {
-            if (it.key() == "type" || it.key() == "enabled") continue;
-            auto where = [&] { return "component '" + type.name + "': field '" + it.key() + "': "; };
-            const FieldInfo* f = type.field(it.key());
+        for (JsonValue member : a.spec) {
+            const std::string_view key = member.key();
+            if (key == "type" || key == "enabled") continue;
+            auto where = [&] { return concat("component '" + type.name + "': field '", key) + "': "; };
+            const FieldInfo* f = type.field(key);
             if (!f) fail(e.path, where() + "no such field");
             if (f->hidden) fail(e.path, where() + "not settable in a scene");
             try {
-                f->read(*a.component, it.value(), ctx);
+                f->read(*a.component, member.toJson(), ctx);
             } catch (const FieldError& err) {
                 fail(e.path, where() + err.what());
             } catch (const json::exception& err) {
@@ -308,14 +359,14 @@ void SceneBuilder::applyMaterialMaps() {
     // Inner instances first, so the file that places the outer one has the last word.
     for (size_t i = entries_.size(); i-- > 0;) {
         const Entry& e = *entries_[i];
-        if (!e.overrides || !e.overrides->contains("materials") || !e.object) continue;
-        const json& map = (*e.overrides)["materials"];
-        if (!map.is_object()) fail(e.path, "\"materials\" must map material names to material names");
+        const JsonValue map = e.overrides.find("materials");
+        if (!map || !e.object) continue;
+        if (!map.isObject()) fail(e.path, "\"materials\" must map material names to material names");
         const std::vector<Renderer*> renderers = e.object->getComponentsInChildren<Renderer>(true);
         std::vector<std::pair<Material*, bool>> to;  // per entry: the replacement, whether anything drew the name
-        for (auto it = map.begin(); it != map.end(); ++it) {
-            if (!it.value().is_string()) fail(e.path, "\"materials\": \"" + it.key() + "\" must name a material");
-            const auto name = it.value().get<std::string>();
+        for (JsonValue it : map) {
+            if (!it.isString()) fail(e.path, concat("\"materials\": \"", it.key()) + "\" must name a material");
+            const std::string name(it.string());
             Material* replacement = assets_.find<Material>(name);
             if (!replacement) fail(e.path, "\"materials\": no material named '" + name + "'");
             to.emplace_back(replacement, false);
@@ -324,17 +375,22 @@ void SceneBuilder::applyMaterialMaps() {
         for (Renderer* r : renderers) {
             if (!r->sharedMaterial) continue;
             size_t k = 0;
-            for (auto it = map.begin(); it != map.end(); ++it, ++k)
+            for (JsonValue it : map) {
                 if (it.key() == r->sharedMaterial->name) {
                     r->sharedMaterial = to[k].first;
                     to[k].second = true;
                     break;
                 }
+                ++k;
+            }
         }
         // A name nothing under the instance draws with is a slip of the pen, not a no-op.
         size_t k = 0;
-        for (auto it = map.begin(); it != map.end(); ++it, ++k)
-            if (!to[k].second) fail(e.path, "\"materials\": nothing in the prefab is drawn with '" + it.key() + "'");
+        for (JsonValue it : map) {
+            if (!to[k].second)
+                fail(e.path, concat("\"materials\": nothing in the prefab is drawn with '", it.key()) + "'");
+            ++k;
+        }
     }
 }
 

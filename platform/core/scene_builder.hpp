@@ -32,6 +32,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/asset.hpp"
+#include "platform/core/json_tree.hpp"
 #include "platform/core/scene.hpp"
 
 namespace sf {
@@ -43,7 +44,7 @@ struct SceneError : std::runtime_error {
 // A prefab asset: an object tree kept as its parsed file.
 class Prefab : public Asset {
 public:
-    nlohmann::json spec;
+    JsonTree spec;
     std::string file;
 };
 
@@ -57,9 +58,13 @@ inline constexpr int kMaxObjectDepth = 100;
 nlohmann::json parseJsonText(std::string_view text, const std::string& source);
 // Reads and parses a JSON file; throws SceneError naming the file.
 nlohmann::json readJsonFile(const std::string& path);
+// The same into a flat tree (scene and prefab files: no heap block per value).
+JsonTree parseJsonTree(std::string_view text, const std::string& source);
+JsonTree readJsonTree(const std::string& path);
 // The scene's "name", or `file` when it has none; throws SceneError when the file is
 // not a JSON object or its name is not a string.
 std::string sceneNameOf(const nlohmann::json& sceneJson, const std::string& file);
+std::string sceneNameOf(const JsonTree& sceneJson, const std::string& file);
 
 class SceneBuilder {
 public:
@@ -67,7 +72,9 @@ public:
     SceneBuilder(Scene& target, AssetDatabase& assets, std::string file);
     ~SceneBuilder();
 
-    // Reads the whole object list of a scene file; throws SceneError.
+    // Reads the whole object list of a scene file; throws SceneError. A tree passed in
+    // must outlive the builder; a document is copied.
+    void prepare(const JsonTree& sceneJson);
     void prepare(const nlohmann::json& sceneJson);
     // Reads one object tree (a prefab instance or an object spec) to build below `parent`.
     void prepareTree(const nlohmann::json& objectJson, GameObject* parent);
@@ -84,7 +91,7 @@ public:
 private:
     struct Entry;
     struct Assignment;
-    void flatten(const nlohmann::json& spec, int parent, int scope, std::string path, int depth);
+    void flatten(JsonValue spec, int parent, int scope, const std::string& parentPath, int depth);
     void buildEntry(size_t index);
     void applyMaterialMaps();
     void checkRequired() const;
@@ -93,6 +100,7 @@ private:
     Scene& target_;
     AssetDatabase& assets_;
     std::string file_;
+    std::vector<std::unique_ptr<JsonTree>> copies_; // documents handed in, as trees
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<Assignment> assignments_;
     GameObject* externalParent_ = nullptr;
