@@ -10,6 +10,7 @@
 #include "app/game_modules.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/kit/npc_controller.hpp"
+#include "platform/nav/nav_mesh.hpp"
 #include "platform/nav/navigation.hpp"
 #include "platform/prefs/memory_preference_store.hpp"
 
@@ -90,5 +91,53 @@ INSTANTIATE_TEST_SUITE_P(Level, LevelNavigation, ::testing::ValuesIn(missions),
                          [](const ::testing::TestParamInfo<Mission>& i) {
                              return "chapter" + std::to_string(i.param.chapter) + "_mission" + std::to_string(i.param.mission);
                          });
+
+// A mission's set-piece door stands in a wall: with its doorway filled in, no walk joins the
+// ground before it to the ground behind it, while with the doorway open one does. A door set
+// down in the open, or a wall with a gap beside it, fails here.
+TEST(LevelDoors, EachStandsInAWallThatCannotBeWalkedRound) {
+    const Mission withDoors[] = {{1, 1}, {2, 1}};
+    for (const Mission m : withDoors) {
+        const std::string root = "Chapters/Chapter" + std::to_string(m.chapter) + "/Mission" + std::to_string(m.mission);
+        SCOPED_TRACE(root);
+        registerGameComponents();
+        Engine engine;
+        MemoryPreferenceStore prefs;
+        prefs.setInt("Chapters", m.chapter - 1);
+        prefs.setInt("Chapter" + std::to_string(m.chapter) + "SelectedLevel", m.mission - 1);
+        GameServices services(engine, prefs, true);
+        ASSERT_TRUE(engine.loadScene(2));
+        engine.activatePendingScene();
+        for (int i = 0; i < 2; ++i) engine.frame(1.0f / 60);
+
+        auto* nav = engine.service<Navigation>();
+        ASSERT_NE(nav, nullptr);
+        const NavMesh* open = nav->mesh();
+        ASSERT_NE(open, nullptr);
+        GameObject* panel = engine.scene().find(root + "/Door/Leaf/Panel");
+        ASSERT_NE(panel, nullptr);
+
+        // Two metres either side of the shut leaf's middle, on the floor.
+        const glm::mat4 leaf = panel->localToWorld();
+        const Vec3 middle = Vec3(leaf * glm::vec4(0, 0, 0, 1));
+        const Vec3 across = glm::normalize(Vec3(leaf * glm::vec4(0, 0, 1, 0)));
+        const Vec3 front = Vec3{middle.x, 0, middle.z} - 2.0f * across, back = Vec3{middle.x, 0, middle.z} + 2.0f * across;
+        std::vector<Vec3> corners;
+        ASSERT_TRUE(open->findPath(front, back, corners));
+        ASSERT_FALSE(corners.empty());
+        EXPECT_LT(glm::length(corners.back() - back), 0.6f) << "the open doorway does not let a walker through";
+
+        // The doorway filled: a block a little wider than the leaf and as thick as a wall.
+        NavGeometry geometry;
+        nav->gatherGeometry(geometry);
+        geometry.addBox(leaf, Vec3{0}, Vec3{0.6f, 0.5f, 3.0f});
+        NavMesh sealed;
+        ASSERT_TRUE(sealed.build(geometry, open->settings()));
+        corners.clear();
+        if (sealed.findPath(front, back, corners) && !corners.empty()) {
+            EXPECT_GT(glm::length(corners.back() - back), 1.0f) << "a walk goes round the door";
+        }
+    }
+}
 
 } // namespace
