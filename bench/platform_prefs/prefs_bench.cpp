@@ -230,8 +230,13 @@ void LogAndCloseAfterManyWrites(benchmark::State& state) {
         auto store = std::make_unique<sf::SqlitePreferenceStore>(dir.path / "prefs.db");
         for (int i = 1; i <= writes; ++i)
             store->setInt("cash", i);
-        std::error_code ec;
-        logBytes = static_cast<double>(fs::file_size(dir.path / "prefs.db-wal", ec));
+        // SQLite's log and the store's own, as they stand before the close.
+        logBytes = 0;
+        for (const char* suffix : {"-wal", ".sflog0", ".sflog1"}) {
+            std::error_code ec;
+            const auto size = fs::file_size(dir.path / ("prefs.db" + std::string(suffix)), ec);
+            logBytes += ec ? 0.0 : static_cast<double>(size);
+        }
         const double start = sf::bench::now();
         store.reset();
         closeSeconds = sf::bench::now() - start;

@@ -4,8 +4,14 @@
 #include "platform/prefs/store_file_rescue.hpp"
 #include "platform/prefs/wal_checkpointer.hpp"
 #include "platform/prefs/wal_check.hpp"
+#include "platform/prefs/write_log.hpp"
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +25,78 @@
 
 namespace sf {
 namespace {
+
+// What the store's two log files hold that can be trusted, the older file first.
+struct LogFiles {
+    std::string bytes[2];       // each file's whole content
+    std::size_t good[2] = {0, 0}; // the length of its trusted records
+    std::uint64_t first[2] = {0, 0}, last[2] = {0, 0};
+    int older = 0;
+    std::string damage;          // for the log: where a file holds a damaged record
+};
+
+bool readWhole(int fd, std::string& out) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(got));
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    out.resize(got);
+    return true;
+}
+
+// Reads both log files of `database`, through `fds` where they are open (else by name,
+// read-only).
+LogFiles readLogFiles(const std::filesystem::path& database, const int fds[2]) {
+    LogFiles files;
+    for (int i = 0; i < 2; ++i) {
+        int fd = fds ? fds[i] : -1;
+        const bool own = fd < 0;
+        if (own && (fd = ::open(logFile(database, i).c_str(), O_RDONLY | O_CLOEXEC)) < 0)
+            continue;
+        readWhole(fd, files.bytes[i]);
+        if (own)
+            ::close(fd);
+        std::size_t offset = 0;
+        std::uint64_t previous = 0;
+        std::size_t records = 0;
+        LogRecord record;
+        LogRead read;
+        while ((read = readLogRecord(files.bytes[i], offset, previous, record)) == LogRead::Record) {
+            if (!records++)
+                files.first[i] = record.sequence;
+            previous = files.last[i] = record.sequence;
+        }
+        files.good[i] = offset;
+        if (read == LogRead::Damaged)
+            files.damage += (files.damage.empty() ? "" : "; ") + logFile(database, i).string() +
+                            " holds a damaged record after " + std::to_string(records) + " good ones";
+    }
+    // An empty file sorts last; otherwise the file whose records began first.
+    files.older = files.first[0] == 0 ? 1 : files.first[1] == 0 ? 0 : files.first[0] < files.first[1] ? 0 : 1;
+    return files;
+}
+
+// Takes the log's trusted records into `values`, in the order they were made.
+void overlay(const LogFiles& files, PreferenceMap& values) {
+    for (const int k : {files.older, 1 - files.older}) {
+        const std::string_view bytes(files.bytes[k].data(), files.good[k]);
+        std::size_t offset = 0;
+        LogRecord record;
+        while (readLogRecord(bytes, offset, 0, record) == LogRead::Record) {
+            if (record.op == LogOp::Set)
+                values.insert_or_assign(std::string(record.key), record.value);
+            else if (auto it = values.find(record.key); it != values.end())
+                values.erase(it);
+        }
+    }
+}
 
 // Runs `sql` and keeps the first column of its first row ("" when none).
 // Returns false when SQLite reports a failure (see sqlite3_errmsg).
@@ -229,6 +307,9 @@ void SqlitePreferenceStore::readAlone() {
     tryRead(file_.string(), SQLITE_OPEN_READWRITE, "PRAGMA locking_mode=EXCLUSIVE");
     if (!valuesKnown_ && noLog)
         tryRead(fileUri(file_) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    // Writes a killed run left in the store's own log are newer than the file.
+    if (valuesKnown_)
+        overlay(readLogFiles(file_, nullptr), values_);
 }
 
 bool SqlitePreferenceStore::reopen() {
@@ -343,7 +424,10 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::open(std::string& reason) {
                            " ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                            -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
-                           &remove_, nullptr) != SQLITE_OK)
+                           &remove_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(db_, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &begin_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(db_, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &commit_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(db_, "ROLLBACK", -1, SQLITE_PREPARE_PERSISTENT, &rollback_, nullptr) != SQLITE_OK)
         return failed();
     if (!marked) // a failure here (a full disk) only leaves the mark for the next start
         query(db_, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str(), value);
@@ -355,8 +439,19 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::open(std::string& reason) {
     // Our hook replaces SQLite's automatic checkpoint, which would run inside the
     // commit that fills the log: a ~10 ms stall on whichever frame wrote it.
     sqlite3_wal_hook(db_, &SqlitePreferenceStore::onWalCommit, this);
-    if (options_.checkpointFrames > 0 && options_.checkpointOnThread)
+
+    // The log is this instance's alone while it is open; another instance that has it
+    // writes straight to the database. Writes a killed run left in it go in first.
+    const bool wantLog = options_.writeLog && options_.checkpointOnThread;
+    if (openLog(wantLog))
+        replayLog();
+    logging_ = wantLog && logFd_[0] >= 0;
+    if (logging_) {
+        stopping_ = false;
+        applier_ = std::thread([this] { runApplier(); });
+    } else if (options_.checkpointFrames > 0 && options_.checkpointOnThread) {
         checkpointer_ = std::make_unique<WalCheckpointer>(file_, options_.busyTimeoutMs);
+    }
     return Opened::Ok;
 }
 
@@ -391,7 +486,15 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::judge(int code) {
 }
 
 void SqlitePreferenceStore::close() {
+    stopApplier();
     checkpointer_.reset();
+    logging_ = false; // what is still owed goes straight to the database
+    if (opened_) {
+        std::lock_guard lock(applyMutex_);
+        if (!applyQueued())
+            log("Preference store " + file_.string() + ": its log could not be applied before closing (" +
+                sqlite3_errmsg(db_) + "); it is applied when the store next opens");
+    }
     if (opened_ && !pending_.empty()) {
         writePending();
         if (!pending_.empty())
@@ -402,9 +505,11 @@ void SqlitePreferenceStore::close() {
         sqlite3_wal_hook(db_, nullptr, nullptr);
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
-    sqlite3_finalize(upsert_);
-    sqlite3_finalize(remove_);
-    upsert_ = remove_ = nullptr;
+    for (sqlite3_stmt** statement : {&upsert_, &remove_, &begin_, &commit_, &rollback_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    closeLog();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     opened_ = false;
@@ -415,6 +520,15 @@ int SqlitePreferenceStore::onWalCommit(void* self, sqlite3* db, const char* name
     const int limit = store->options_.checkpointFrames;
     if (limit <= 0)
         return SQLITE_OK;
+    if (store->logging_) {
+        // The applier's commits: the log is folded in on the same thread.
+        int logFrames = -1, backfilled = -1;
+        if (frames >= limit &&
+            sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &backfilled) == SQLITE_OK &&
+            backfilled > 0)
+            store->checkpoints_.fetch_add(1, std::memory_order_relaxed);
+        return SQLITE_OK;
+    }
     if (!store->checkpointer_) {
         // No thread of its own: the commit that fills the log folds it in.
         if (frames >= limit && !store->options_.checkpointOnThread)
@@ -432,7 +546,7 @@ int SqlitePreferenceStore::onWalCommit(void* self, sqlite3* db, const char* name
 }
 
 std::uint64_t SqlitePreferenceStore::backgroundCheckpoints() const {
-    return checkpointer_ ? checkpointer_->completed() : 0;
+    return checkpoints_.load(std::memory_order_relaxed) + (checkpointer_ ? checkpointer_->completed() : 0);
 }
 
 std::int32_t SqlitePreferenceStore::getInt(std::string_view key, std::int32_t defaultValue) const {
@@ -466,8 +580,7 @@ void SqlitePreferenceStore::setInt(std::string_view key, std::int32_t value) {
     }
     if (!pending_.empty())
         writePending();
-    sqlite3_bind_int(upsert_, 2, value);
-    execute(upsert_, key);
+    save(key, &value);
 }
 
 void SqlitePreferenceStore::deleteKey(std::string_view key) {
@@ -481,7 +594,7 @@ void SqlitePreferenceStore::deleteKey(std::string_view key) {
     }
     if (!pending_.empty())
         writePending();
-    execute(remove_, key);
+    save(key, nullptr);
 }
 
 void SqlitePreferenceStore::owe(std::string_view key) {
@@ -528,15 +641,265 @@ void SqlitePreferenceStore::writePending() {
     while (!pending_.empty()) {
         const std::string key = *pending_.begin();
         auto it = values_.find(key);
-        if (it != values_.end())
-            sqlite3_bind_int(upsert_, 2, it->second);
-        if (!execute(it != values_.end() ? upsert_ : remove_, key))
+        if (!save(key, it != values_.end() ? &it->second : nullptr))
             return;
         pending_.erase(key);
     }
     if (failing_)
         log("Preference store " + file_.string() + ": saving works again; every kept value is saved");
     failing_ = false;
+}
+
+} // namespace sf
+
+namespace sf {
+
+bool SqlitePreferenceStore::save(std::string_view key, const std::int32_t* value) {
+    if (logging_ && key.size() <= kLogMaxKey) {
+        if (appendToLog(key, value)) {
+            ++diskWrites_;
+            if (options_.afterWrite)
+                options_.afterWrite();
+            return true;
+        }
+        if (!logRefused_)
+            log("Preference store " + file_.string() + ": its log cannot be written (" + std::strerror(errno) +
+                "); writes go straight to the database while it cannot");
+        logRefused_ = true;
+    }
+    return saveDirect(key, value);
+}
+
+bool SqlitePreferenceStore::saveDirect(std::string_view key, const std::int32_t* value) {
+    std::lock_guard lock(applyMutex_);
+    // Records of earlier writes go first, or an older value could land after this one.
+    if (!applyQueued()) {
+        writeFailed(key);
+        return false;
+    }
+    if (value)
+        sqlite3_bind_int(upsert_, 2, *value);
+    return execute(value ? upsert_ : remove_, key);
+}
+
+bool SqlitePreferenceStore::openLog(bool create) {
+    // Without `create` only a log a run before this one left is taken up.
+    bool exists = create;
+    for (int i = 0; i < 2 && !exists; ++i)
+        exists = ::access(logFile(file_, i).c_str(), F_OK) == 0;
+    if (!exists)
+        return false;
+    for (int i = 0; i < 2; ++i)
+        if ((logFd_[i] = ::open(logFile(file_, i).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) < 0) {
+            if (create)
+                log("Preference store " + file_.string() + ": cannot open its log " + logFile(file_, i).string() +
+                    " (" + std::strerror(errno) + "); writes go straight to the database");
+            closeLog();
+            return false;
+        }
+    // Held while the store is open; released by the kernel when the process dies.
+    if (::flock(logFd_[0], LOCK_EX | LOCK_NB) != 0) {
+        closeLog();
+        return false;
+    }
+    return true;
+}
+
+void SqlitePreferenceStore::closeLog() {
+    for (int& fd : logFd_)
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    for (std::string& q : queued_)
+        q.clear();
+    active_ = 0;
+}
+
+void SqlitePreferenceStore::replayLog() {
+    LogFiles files = readLogFiles(file_, logFd_);
+    if (!files.damage.empty())
+        log("Preference store " + file_.string() + ": its log is damaged (" + files.damage +
+            "); the records from there on were not used");
+    overlay(files, values_);
+    nextSequence_ = std::max(files.last[0], files.last[1]) + 1;
+    for (int k = 0; k < 2; ++k) {
+        // Appends must follow the trusted records, never a damaged or unfinished one.
+        if (files.good[k] < files.bytes[k].size() && ::ftruncate(logFd_[k], static_cast<off_t>(files.good[k])) != 0)
+            files.good[k] = 0;
+        queued_[k].assign(files.bytes[k], 0, files.good[k]);
+        queued_[k].reserve(64 * 1024);
+    }
+    record_.reserve(256);
+    active_ = 1 - files.older;
+    std::lock_guard lock(applyMutex_);
+    applyQueued(); // when SQLite refuses, the records stay and the applier tries again
+}
+
+bool SqlitePreferenceStore::appendToLog(std::string_view key, const std::int32_t* value) {
+    record_.clear();
+    LogRecord record;
+    record.sequence = nextSequence_;
+    record.op = value ? LogOp::Set : LogOp::Delete;
+    record.value = value ? *value : 0;
+    record.key = key;
+    encodeLogRecord(record_, record);
+    int index = 0;
+    std::size_t offset = 0;
+    {
+        std::lock_guard lock(queueMutex_);
+        index = active_;
+        offset = queued_[index].size();
+        appending_ = true;
+    }
+    // One write: a kill after it returns leaves the whole record in the kernel's hands.
+    const ssize_t written = ::pwrite(logFd_[index], record_.data(), record_.size(), static_cast<off_t>(offset));
+    bool ok = written == static_cast<ssize_t>(record_.size());
+    if (ok && options_.syncToDevice)
+        ok = ::fdatasync(logFd_[index]) == 0;
+    const int error = errno;
+    if (!ok && written > 0 && ::ftruncate(logFd_[index], static_cast<off_t>(offset)) != 0) {
+        // left as it is: replay stops at an unfinished record
+    }
+    {
+        std::lock_guard lock(queueMutex_);
+        if (ok)
+            queued_[index] += record_;
+        appending_ = false;
+    }
+    wake_.notify_one();
+    if (!ok) {
+        errno = written >= 0 && error == 0 ? ENOSPC : error;
+        return false;
+    }
+    ++nextSequence_;
+    return true;
+}
+
+bool SqlitePreferenceStore::applyRecords(std::string_view bytes) {
+    const int began = sqlite3_step(begin_);
+    sqlite3_reset(begin_);
+    if (began != SQLITE_DONE)
+        return false;
+    bool ok = true;
+    std::size_t offset = 0;
+    std::uint64_t previous = 0;
+    LogRecord record;
+    while (ok && readLogRecord(bytes, offset, previous, record) == LogRead::Record) {
+        previous = record.sequence;
+        sqlite3_stmt* statement = record.op == LogOp::Set ? upsert_ : remove_;
+        sqlite3_bind_text(statement, 1, record.key.data(), static_cast<int>(record.key.size()), SQLITE_STATIC);
+        if (record.op == LogOp::Set)
+            sqlite3_bind_int(statement, 2, record.value);
+        ok = sqlite3_step(statement) == SQLITE_DONE;
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+    if (ok) {
+        ok = sqlite3_step(commit_) == SQLITE_DONE;
+        sqlite3_reset(commit_);
+    }
+    if (!ok && !sqlite3_get_autocommit(db_)) {
+        sqlite3_step(rollback_);
+        sqlite3_reset(rollback_);
+    }
+    return ok;
+}
+
+bool SqlitePreferenceStore::applyQueued() {
+    int order[2];
+    {
+        std::lock_guard lock(queueMutex_);
+        order[0] = 1 - active_;
+        order[1] = active_;
+    }
+    for (const int k : order)
+        if (!queued_[k].empty()) {
+            if (!applyRecords(queued_[k]))
+                return false;
+            emptyLogFile(k);
+        }
+    return true;
+}
+
+void SqlitePreferenceStore::emptyLogFile(int index) {
+    if (::ftruncate(logFd_[index], 0) != 0) {
+        // committed already; a replay of these records changes nothing
+    }
+    std::lock_guard lock(queueMutex_);
+    queued_[index].clear();
+}
+
+void SqlitePreferenceStore::runApplier() {
+    // The game's thread appends to the active file; this thread commits the other one
+    // and empties it, then takes the active one over while the game appends to the
+    // emptied one. Nothing is logged from here: the log belongs to the game's thread.
+    using namespace std::chrono_literals;
+    bool failed = false, logToFold = false;
+    std::unique_lock lock(queueMutex_);
+    const auto ready = [this] {
+        return stopping_ || !queued_[1 - active_].empty() || (!queued_[active_].empty() && !appending_);
+    };
+    for (;;) {
+        if (options_.deferApplying) {
+            wake_.wait(lock, [this] { return stopping_; });
+        } else if (failed) {
+            wake_.wait_for(lock, 100ms, [this] { return stopping_; }); // SQLite refused: again in a while
+        } else if (logToFold && options_.checkpointFrames > 0) {
+            // 20 ms without a write: fold SQLite's log into the database, so that the
+            // file on its own holds every value and its log starts again from the beginning.
+            if (!wake_.wait_for(lock, 20ms, ready)) {
+                lock.unlock();
+                {
+                    std::lock_guard apply(applyMutex_);
+                    int logFrames = -1, backfilled = -1;
+                    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &backfilled) ==
+                            SQLITE_OK &&
+                        backfilled > 0)
+                        checkpoints_.fetch_add(1, std::memory_order_relaxed);
+                }
+                logToFold = false;
+                lock.lock();
+                continue;
+            }
+        } else {
+            wake_.wait(lock, ready);
+        }
+        if (stopping_)
+            return;
+        if (queued_[1 - active_].empty()) {
+            if (appending_ || queued_[active_].empty())
+                continue;
+            active_ = 1 - active_;
+        }
+        const int drain = 1 - active_;
+        lock.unlock();
+        {
+            std::lock_guard apply(applyMutex_);
+            // The game's thread may have applied it meanwhile (a write that could not go
+            // to the log goes straight to the database after everything before it).
+            failed = false;
+            if (!queued_[drain].empty()) {
+                failed = !applyRecords(queued_[drain]);
+                if (!failed)
+                    emptyLogFile(drain);
+            }
+        }
+        logToFold = logToFold || !failed;
+        lock.lock();
+    }
+}
+
+void SqlitePreferenceStore::stopApplier() {
+    if (!applier_.joinable())
+        return;
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    applier_.join();
+    stopping_ = false;
 }
 
 } // namespace sf

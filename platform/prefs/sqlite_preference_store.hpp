@@ -1,17 +1,22 @@
 #pragma once
 // The game's persistent preference store: one SQLite database in WAL mode, with
 // every value also held in memory. Reads never touch the disk; a write that
-// changes a value is on disk when it returns; a write that changes nothing does
-// no I/O at all.
+// changes a value is on disk when it returns (as one record appended to the store's
+// own log, which a thread of the store applies to the database); a write that
+// changes nothing does no I/O at all.
 #include "platform/prefs/preference_map.hpp"
 #include "platform/prefs/preference_store.hpp"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -21,10 +26,19 @@ namespace sf {
 class WalCheckpointer;
 
 struct SqliteStoreOptions {
-    // false: synchronous=NORMAL, each write survives the process being killed at
-    // any moment after it returns (~17 us a write). true: synchronous=FULL, each
-    // write also survives a power cut or kernel crash (~220 us a write).
+    // false: each write survives the process being killed at any moment after it
+    // returns. true: each write is also synced to the device before it returns (the
+    // log record, or the commit with synchronous=FULL), so it survives a power cut or
+    // kernel crash too.
     bool syncToDevice = false;
+    // true: a changed write appends one record to the store's log (`<db>.sflog0/1`) and
+    // returns; a thread of the store applies the records to the database in batches,
+    // and every sync and checkpoint of SQLite happens there. false, or with
+    // checkpointOnThread false: each write is an upsert on the caller's thread.
+    bool writeLog = true;
+    // With writeLog: the thread leaves the records in the log until the store closes
+    // (or, after a kill, until it next opens), for looking at what a killed run leaves.
+    bool deferApplying = false;
     // Length of the write-ahead log, in frames, that wakes the background
     // checkpointer; 0 checkpoints only when the store opens and closes.
     int checkpointFrames = 256;
@@ -79,10 +93,13 @@ public:
     const PreferenceMap& values() const { return values_; }
     // Values whose write failed and is still owed.
     std::size_t pendingWrites() const { return pending_.size(); }
-    // Statements sent to SQLite since the store opened (writes and deletes).
+    // Writes made since the store opened: records appended to its log and statements
+    // sent to SQLite on the caller's thread.
     std::uint64_t diskWrites() const { return diskWrites_; }
-    // Checkpoints of the background checkpointer that copied pages into the database.
+    // Checkpoints off the caller's thread that copied pages into the database.
     std::uint64_t backgroundCheckpoints() const;
+    // True while changed writes go to the store's log (false: straight to SQLite).
+    bool logging() const { return logging_; }
 
 private:
     enum class Opened { Ok, Damaged, NotOurs, Unavailable };
@@ -101,6 +118,24 @@ private:
     bool execute(sqlite3_stmt* statement, std::string_view key);
     void writeFailed(std::string_view key);
     void writePending();
+    // Writes one key's value (nullptr: its deletion) through the log, or else straight
+    // to the database; false when it failed and is owed.
+    bool save(std::string_view key, const std::int32_t* value);
+    bool saveDirect(std::string_view key, const std::int32_t* value);
+
+    // The store's log (write_log.hpp).
+    bool openLog(bool create);
+    void replayLog();
+    bool appendToLog(std::string_view key, const std::int32_t* value);
+    // Applies the records in `bytes` in one transaction; the caller holds applyMutex_.
+    bool applyRecords(std::string_view bytes);
+    // Applies every record still in the log, oldest file first, and empties the files;
+    // the caller holds applyMutex_. False when SQLite refused (the records stay).
+    bool applyQueued();
+    void emptyLogFile(int index);
+    void runApplier();
+    void stopApplier();
+    void closeLog();
     static int onWalCommit(void* self, sqlite3* db, const char* name, int frames);
     // The log's length, in frames, at which a write folds it in by itself (about 3 MB).
     static constexpr int kLogLimitFrames = 768;
@@ -120,6 +155,24 @@ private:
     bool failureNoticed_ = false; // the player has a notice about failed writes
     std::string notice_;
     std::unique_ptr<WalCheckpointer> checkpointer_;
+
+    bool logging_ = false;      // changed writes go to the log, the applier commits them
+    bool logRefused_ = false;   // a record could not be written (said once)
+    int logFd_[2] = {-1, -1};   // the two log files; the first also holds the lock
+    std::uint64_t nextSequence_ = 1;
+    std::string record_;        // the record being written
+    std::mutex queueMutex_;     // guards what follows, up to applyMutex_; never held across I/O
+    std::condition_variable wake_;
+    int active_ = 0;            // the file the game's thread appends to
+    bool appending_ = false;    // a write into the active file is under way
+    bool stopping_ = false;
+    std::string queued_[2];     // each file's records not yet committed to the database
+    std::mutex applyMutex_;     // held while anything runs SQLite statements on db_
+    std::thread applier_;
+    std::atomic<std::uint64_t> checkpoints_{0};
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
 };
 
 } // namespace sf

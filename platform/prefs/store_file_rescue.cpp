@@ -18,7 +18,7 @@ std::string stamp(std::chrono::system_clock::time_point now) {
 
 bool taken(const std::filesystem::path& candidate) {
     std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"})
+    for (const char* suffix : {"", "-wal", "-shm", ".sflog0", ".sflog1"})
         if (std::filesystem::exists(candidate.string() + suffix, ec))
             return true;
     return false;
@@ -55,7 +55,7 @@ std::optional<std::filesystem::path> moveStoreFileAside(const std::filesystem::p
     std::filesystem::rename(file, target, ec);
     if (ec)
         return std::nullopt;
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : {"-wal", "-shm", ".sflog0", ".sflog1"}) {
         const std::filesystem::path companion = file.string() + suffix;
         if (std::filesystem::exists(companion, ec))
             std::filesystem::rename(companion, target.string() + suffix, ec);

@@ -6,8 +6,9 @@
 
 namespace sf {
 
-// Renames `file` and its -wal and -shm companions to `<file>.corrupt-YYYYMMDD-HHMMSS`
-// (plus `-wal`/`-shm`, so the pair still opens together for a look), adding `-2`,
+// Renames `file` and its -wal and -shm companions and the store's own log files
+// (.sflog0/.sflog1) to `<file>.corrupt-YYYYMMDD-HHMMSS` (plus the same suffixes, so
+// they still open together for a look), adding `-2`,
 // `-3`... when that name is taken. Returns the new name of `file`, or nothing when
 // the rename failed.
 std::optional<std::filesystem::path> moveStoreFileAside(

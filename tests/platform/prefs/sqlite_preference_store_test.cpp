@@ -66,27 +66,44 @@ TEST_F(SqliteStoreTest, KeysOfOthersAreKeptUntouchedAcrossReopen) {
     EXPECT_EQ(raw.value("cash"), 20);
 }
 
+// Everything the store keeps on disk, file by file.
+std::string storeFiles(const fs::path& file) {
+    std::string all;
+    for (const char* suffix : {"", "-wal", ".sflog0", ".sflog1"})
+        all += std::string(suffix) + ":" + readFile(file.string() + suffix) + "\n";
+    return all;
+}
+
 TEST_F(SqliteStoreTest, WritesThatChangeNothingDoNoIo) {
-    SqliteStoreOptions noCheckpoints;
-    noCheckpoints.checkpointFrames = 0;
-    SqlitePreferenceStore store(file, noCheckpoints);
-    store.setInt("Chapters", 1);
-    // Any commit rewrites part of the log (a new frame, or a restarted header).
-    const auto wal = fs::path(file.string() + "-wal");
-    const auto writesBefore = store.diskWrites();
-    const std::string walBefore = readFile(wal);
-
-    for (int frame = 0; frame < 1000; ++frame) {
+    // Both ways of writing: a record appended to the store's log (left there, so only
+    // the writes change the files), and a commit on the caller's thread (any commit
+    // rewrites part of SQLite's log: a new frame, or a restarted header).
+    for (const bool writeLog : {true, false}) {
+        SCOPED_TRACE(writeLog ? "log" : "straight to SQLite");
+        test::TempDir here;
+        const fs::path path = here / "prefs.db";
+        SqliteStoreOptions options;
+        options.checkpointFrames = 0;
+        options.writeLog = writeLog;
+        options.deferApplying = true;
+        SqlitePreferenceStore store(path, options);
+        ASSERT_EQ(store.logging(), writeLog);
         store.setInt("Chapters", 1);
-        store.deleteKey("healthPack3");
-        (void)store.getInt("Chapters", 0);
-    }
-    EXPECT_EQ(store.diskWrites(), writesBefore);
-    EXPECT_EQ(readFile(wal), walBefore);
+        const auto writesBefore = store.diskWrites();
+        const std::string filesBefore = storeFiles(path);
 
-    store.setInt("Chapters", 2);
-    EXPECT_EQ(store.diskWrites(), writesBefore + 1);
-    EXPECT_NE(readFile(wal), walBefore);
+        for (int frame = 0; frame < 1000; ++frame) {
+            store.setInt("Chapters", 1);
+            store.deleteKey("healthPack3");
+            (void)store.getInt("Chapters", 0);
+        }
+        EXPECT_EQ(store.diskWrites(), writesBefore);
+        EXPECT_EQ(storeFiles(path), filesBefore);
+
+        store.setInt("Chapters", 2);
+        EXPECT_EQ(store.diskWrites(), writesBefore + 1);
+        EXPECT_NE(storeFiles(path), filesBefore);
+    }
 }
 
 TEST_F(SqliteStoreTest, BackgroundCheckpointerFoldsTheLogIntoTheDatabase) {
@@ -171,14 +188,29 @@ TEST_F(SqliteStoreTest, AfterWriteSeesTheValueInTheFileAndOnlyWhenSomethingChang
 }
 
 TEST_F(SqliteStoreTest, LogOnDiskStaysShortThroughALongRunOfWrites) {
-    // 2,000 changed writes in a row leave the background checkpointer no pause; the log
-    // still stays under 4 MB (each write adds a 4 KB page to it).
-    SqlitePreferenceStore store(file);
-    for (int i = 0; i < 2000; ++i)
-        store.setInt("cash", i);
-    EXPECT_LT(fs::file_size(fs::path(file) += "-wal"), 4u << 20);
-    test::RawDb raw(file);
-    EXPECT_EQ(raw.value("cash"), 1999);
+    // 2,000 changed writes in a row leave no pause, either way of writing; the logs
+    // still stay under 4 MB (a commit of its own adds a 4 KB page to SQLite's).
+    for (const bool writeLog : {true, false}) {
+        SCOPED_TRACE(writeLog ? "log" : "straight to SQLite");
+        test::TempDir here;
+        const fs::path path = here / "prefs.db";
+        SqliteStoreOptions options;
+        options.writeLog = writeLog;
+        {
+            SqlitePreferenceStore store(path, options);
+            for (int i = 0; i < 2000; ++i)
+                store.setInt("cash", i);
+            std::uintmax_t logs = 0;
+            for (const char* suffix : {"-wal", ".sflog0", ".sflog1"}) {
+                std::error_code ec;
+                const auto size = fs::file_size(path.string() + suffix, ec);
+                logs += ec ? 0 : size;
+            }
+            EXPECT_LT(logs, 4u << 20);
+        }
+        test::RawDb raw(path);
+        EXPECT_EQ(raw.value("cash"), 1999);
+    }
 }
 
 TEST_F(SqliteStoreTest, FullSyncOptionStoresTheSameValues) {

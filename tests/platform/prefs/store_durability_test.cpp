@@ -53,7 +53,7 @@ int endlessWriter(const fs::path& file, int round, int ackFd, bool diskFills) {
 fs::path snapshot(const fs::path& file, const fs::path& into) {
     fs::remove_all(into);
     fs::create_directories(into);
-    for (const char* suffix : {"", "-wal"})
+    for (const char* suffix : {"", "-wal", ".sflog0", ".sflog1"})
         if (fs::exists(file.string() + suffix))
             fs::copy_file(file.string() + suffix, (into / "prefs.db").string() + suffix);
     return into / "prefs.db";
@@ -107,6 +107,14 @@ TEST(StoreDurability, EveryAcknowledgedWriteSurvivesSigkill) {
         }
 
         const fs::path copy = snapshot(file, dir / "check");
+        EXPECT_FALSE(checkWal(copy.string() + "-wal")) << "a kill is no damage to the log";
+        {
+            // Opening takes in what the store's own log still held; a kill is no damage to it.
+            ScopedLogCapture captured;
+            SqlitePreferenceStore reopened(copy);
+            EXPECT_TRUE(reopened.persistent());
+            EXPECT_TRUE(captured.lines().empty()) << captured.lines().front();
+        }
         test::RawDb raw(copy);
         ASSERT_EQ(raw.integrity(), "ok");
         const long long counter = raw.value("counter").value_or(0);
@@ -114,7 +122,6 @@ TEST(StoreDurability, EveryAcknowledgedWriteSurvivesSigkill) {
         if (!diskFills) {
             EXPECT_LE(counter, lastAcked + 1); // at most the one write the kill cut short
         }
-        EXPECT_FALSE(checkWal(copy.string() + "-wal")) << "a kill is no damage to the log";
         const std::string roundKey = "round" + std::to_string(round);
         EXPECT_GE(raw.value(roundKey).value_or(0), lastThisRound);
         for (const auto& [key, expected] : settled)

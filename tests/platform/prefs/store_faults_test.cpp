@@ -64,6 +64,7 @@ protected:
         test::FaultyVfs::install();
         options.vfs = test::FaultyVfs::name;
         options.checkpointFrames = 0;
+        options.writeLog = false; // each write on the caller's thread, checked as it returns
     }
     void TearDown() override { test::FaultyVfs::full = test::FaultyVfs::unreadable = false; }
     test::TempDir dir;
@@ -405,7 +406,7 @@ TEST(FullDiskOnTmpfs, AcknowledgedWritesSurviveAndTheFailureIsReported) {
                 }
             }
             bool refused = false;
-            for (std::int32_t i = 0; i < 200 && !refused; ++i) {
+            for (std::int32_t i = 0; i < 20000 && !refused; ++i) { // until the database must grow
                 store.setInt("b" + std::to_string(i), i);
                 if (store.pendingWrites() == 0) acknowledged["b" + std::to_string(i)] = i;
                 else refused = true;
@@ -441,6 +442,7 @@ fs::path storeWithLog(const fs::path& dir) {
     const fs::path copy = dir / "prefs.db";
     SqliteStoreOptions options;
     options.checkpointFrames = 0;
+    options.writeLog = false;
     SqlitePreferenceStore store(live, options);
     for (int i = 1; i <= 40; ++i) store.setInt("key" + std::to_string(i), i);
     for (const char* suffix : {"", "-wal"}) fs::copy_file(live.string() + suffix, copy.string() + suffix);

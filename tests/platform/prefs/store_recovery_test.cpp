@@ -93,7 +93,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(dir.path()))
             if (const std::string name = entry.path().filename().string();
                 name.find(".corrupt-") != std::string::npos && !name.ends_with("-wal") &&
-                !name.ends_with("-shm"))
+                !name.ends_with("-shm") && !name.ends_with(".sflog0") && !name.ends_with(".sflog1"))
                 found.push_back(entry.path());
         std::sort(found.begin(), found.end());
         return found;
@@ -134,26 +134,29 @@ TEST(StoreFileRescue, MovesLogAndSharedMemoryFilesWithTheDatabase) {
     test::TempDir dir;
     const fs::path file = dir / "prefs.db";
     writeFile(file, std::string(8192, 'x'));
-    writeFile(file.string() + "-wal", "wal bytes");
-    writeFile(file.string() + "-shm", "shm bytes");
+    const char* companions[] = {"-wal", "-shm", ".sflog0", ".sflog1"};
+    for (const char* suffix : companions)
+        writeFile(file.string() + suffix, std::string(suffix) + " bytes");
     {
         ScopedLogCapture captured;
         SqlitePreferenceStore store(file);
         EXPECT_TRUE(store.persistent());
+        store.setInt("cash", 1); // the fresh store's log starts empty, not with the old one's bytes
     }
     int moved = 0;
     for (const auto& entry : fs::directory_iterator(dir.path())) {
         const std::string name = entry.path().filename().string();
-        if (name.ends_with("-wal") && name.find(".corrupt-") != std::string::npos) {
-            EXPECT_EQ(readFile(entry.path()), "wal bytes");
-            ++moved;
-        }
-        if (name.ends_with("-shm") && name.find(".corrupt-") != std::string::npos) {
-            EXPECT_EQ(readFile(entry.path()), "shm bytes");
-            ++moved;
-        }
+        if (name.find(".corrupt-") == std::string::npos)
+            continue;
+        for (const char* suffix : companions)
+            if (name.ends_with(suffix)) {
+                EXPECT_EQ(readFile(entry.path()), std::string(suffix) + " bytes") << name;
+                ++moved;
+            }
     }
-    EXPECT_EQ(moved, 2);
+    EXPECT_EQ(moved, 4);
+    SqlitePreferenceStore fresh(file);
+    EXPECT_EQ(fresh.getInt("cash", 0), 1);
 }
 
 TEST(StoreFileRescue, SecondRescueInTheSameSecondTakesANewName) {
