@@ -3,13 +3,17 @@
 // with it, none slower than 1 ms; an unchanged write at most a hundredth of an upsert;
 // after 100,000 writes the log on disk under 4 MB and closing under 20 ms.
 // Changed writes also report their slowest single call (max_us): a checkpoint run
-// inside a commit shows up there.
+// inside a commit shows up there. The 1 ms goal counts the writes during which the
+// scheduler did not take the CPU away from the thread (a busy machine preempts any code
+// for milliseconds); a write that waits for the disk or a lock gives the CPU up itself,
+// and counts.
 #include "platform/prefs/sqlite_preference_store.hpp"
 
 #include "bench/support/goals.hpp"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -167,21 +171,34 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
 };
 
+// Times the thread was preempted (switched out while it could have run) so far.
+long preemptions() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
+
 // A changed write of the store next to a bare upsert, one after the other in every
 // iteration; and the slowest single write of the store.
 void ChangedWriteAgainstBareUpsert(benchmark::State& state) {
     ScratchDir dir;
     sf::SqlitePreferenceStore store(dir.path / "prefs.db");
     BareUpsert bare(dir.path / "bare.db");
-    double storeSeconds = 0, bareSeconds = 0, slowest = 0;
+    double storeSeconds = 0, bareSeconds = 0, slowest = 0, slowestOwn = 0;
+    std::int64_t preempted = 0;
     std::int32_t i = 0;
     for (auto _ : state) {
         ++i;
+        const long switchedBefore = preemptions();
         double start = sf::bench::now();
         store.setInt("cash", i);
         const double took = sf::bench::now() - start;
         storeSeconds += took;
         slowest = std::max(slowest, took);
+        if (preemptions() == switchedBefore)
+            slowestOwn = std::max(slowestOwn, took);
+        else
+            ++preempted;
         start = sf::bench::now();
         if (!bare.write(i)) {
             state.SkipWithError("the bare upsert failed");
@@ -193,8 +210,10 @@ void ChangedWriteAgainstBareUpsert(benchmark::State& state) {
     state.counters["store_us"] = storeSeconds / n * 1e6;
     state.counters["bare_us"] = bareSeconds / n * 1e6;
     state.counters["max_us"] = slowest * 1e6;
+    state.counters["max_unpreempted_us"] = slowestOwn * 1e6;
+    state.counters["preempted_writes"] = static_cast<double>(preempted);
     sf::bench::atMost("changed preference write / bare upsert", storeSeconds / bareSeconds, 1.5, "x");
-    sf::bench::atMost("slowest changed preference write", slowest * 1e3, 1.0, "ms");
+    sf::bench::atMost("slowest changed preference write (not preempted)", slowestOwn * 1e3, 1.0, "ms");
 }
 BENCHMARK(ChangedWriteAgainstBareUpsert)->Iterations(sf::bench::shortRun() ? 500 : 30000);
 

@@ -494,6 +494,11 @@ void SqlitePreferenceStore::close() {
         if (!applyQueued())
             log("Preference store " + file_.string() + ": its log could not be applied before closing (" +
                 sqlite3_errmsg(db_) + "); it is applied when the store next opens");
+        else
+            for (const int fd : logFd_)
+                if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+                    // holds an end mark at its start already
+                }
     }
     if (opened_ && !pending_.empty()) {
         writePending();
@@ -744,6 +749,7 @@ bool SqlitePreferenceStore::appendToLog(std::string_view key, const std::int32_t
     record.value = value ? *value : 0;
     record.key = key;
     encodeLogRecord(record_, record);
+    record_.append(kLogEnd, sizeof kLogEnd); // overwritten by the next record
     int index = 0;
     std::size_t offset = 0;
     {
@@ -752,19 +758,32 @@ bool SqlitePreferenceStore::appendToLog(std::string_view key, const std::int32_t
         offset = queued_[index].size();
         appending_ = true;
     }
-    // One write: a kill after it returns leaves the whole record in the kernel's hands.
-    const ssize_t written = ::pwrite(logFd_[index], record_.data(), record_.size(), static_cast<off_t>(offset));
+    // One write within one page: a kill after it returns leaves the whole record in the
+    // kernel's hands, and a kill during it leaves the end mark before it in place. A record
+    // that would cross a page starts the next one; only then does the mark before it say so.
+    const std::size_t start =
+        offset / kLogPage == (offset + record_.size() - 1) / kLogPage ? offset : (offset / kLogPage + 1) * kLogPage;
+    const ssize_t written = ::pwrite(logFd_[index], record_.data(), record_.size(), static_cast<off_t>(start));
     bool ok = written == static_cast<ssize_t>(record_.size());
+    if (ok && start != offset)
+        ok = ::pwrite(logFd_[index], kLogNextPage, sizeof kLogNextPage, static_cast<off_t>(offset)) ==
+             sizeof kLogNextPage;
     if (ok && options_.syncToDevice)
         ok = ::fdatasync(logFd_[index]) == 0;
     const int error = errno;
-    if (!ok && written > 0 && ::ftruncate(logFd_[index], static_cast<off_t>(offset)) != 0) {
-        // left as it is: replay stops at an unfinished record
+    if (!ok && written > 0 && ::pwrite(logFd_[index], kLogEnd, sizeof kLogEnd, static_cast<off_t>(offset)) < 0) {
+        // left as it is: the end mark before it still stands unless this write replaced it
     }
     {
         std::lock_guard lock(queueMutex_);
-        if (ok)
-            queued_[index] += record_;
+        if (ok) {
+            std::string& queued = queued_[index];
+            if (start != offset) {
+                queued.append(kLogNextPage, sizeof kLogNextPage);
+                queued.resize(start, '\0');
+            }
+            queued.append(record_, 0, record_.size() - sizeof kLogEnd);
+        }
         appending_ = false;
     }
     wake_.notify_one();
@@ -817,14 +836,18 @@ bool SqlitePreferenceStore::applyQueued() {
         if (!queued_[k].empty()) {
             if (!applyRecords(queued_[k]))
                 return false;
-            emptyLogFile(k);
+            emptyLogFile(k, true);
         }
     return true;
 }
 
-void SqlitePreferenceStore::emptyLogFile(int index) {
-    if (::ftruncate(logFd_[index], 0) != 0) {
-        // committed already; a replay of these records changes nothing
+void SqlitePreferenceStore::emptyLogFile(int index, bool truncate) {
+    // While the store runs a file is emptied by an end mark at its start: cutting it to
+    // nothing would make the next appends wait for the file system to give it blocks again.
+    const bool emptied = truncate ? ::ftruncate(logFd_[index], 0) == 0
+                                  : ::pwrite(logFd_[index], kLogEnd, sizeof kLogEnd, 0) == sizeof kLogEnd;
+    if (!emptied) {
+        // committed already: a replay of these records after a kill changes nothing
     }
     std::lock_guard lock(queueMutex_);
     queued_[index].clear();
@@ -882,7 +905,7 @@ void SqlitePreferenceStore::runApplier() {
             if (!queued_[drain].empty()) {
                 failed = !applyRecords(queued_[drain]);
                 if (!failed)
-                    emptyLogFile(drain);
+                    emptyLogFile(drain, false);
             }
         }
         logToFold = logToFold || !failed;

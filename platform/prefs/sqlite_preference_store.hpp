@@ -132,7 +132,7 @@ private:
     // Applies every record still in the log, oldest file first, and empties the files;
     // the caller holds applyMutex_. False when SQLite refused (the records stay).
     bool applyQueued();
-    void emptyLogFile(int index);
+    void emptyLogFile(int index, bool truncate);
     void runApplier();
     void stopApplier();
     void closeLog();

@@ -1,5 +1,6 @@
 #include "platform/prefs/write_log.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -56,6 +57,8 @@ void encodeLogRecord(std::string& out, const LogRecord& record) {
 }
 
 LogRead readLogRecord(std::string_view bytes, std::size_t& offset, std::uint64_t previous, LogRecord& record) {
+    if (bytes.size() - offset >= 4 && get<std::uint32_t>(bytes.data() + offset) == 0xFFFFFFFFu)
+        offset = std::min(bytes.size(), (offset / kLogPage + 1) * kLogPage);
     const std::size_t left = bytes.size() - offset;
     if (left == 0)
         return LogRead::End;
@@ -63,13 +66,10 @@ LogRead readLogRecord(std::string_view bytes, std::size_t& offset, std::uint64_t
         return LogRead::CutShort;
     const char* p = bytes.data() + offset;
     const std::uint32_t length = get<std::uint32_t>(p);
-    if (length < kFixedBody + kChecksum || length > kFixedBody + kLogMaxKey + kChecksum) {
-        // Zeros where a record should start are a write the disk never finished.
-        for (std::size_t i = 0; i < left; ++i)
-            if (p[i] != 0)
-                return LogRead::Damaged;
-        return LogRead::CutShort;
-    }
+    if (length == 0)
+        return LogRead::End;
+    if (length < kFixedBody + kChecksum || length > kFixedBody + kLogMaxKey + kChecksum)
+        return LogRead::Damaged;
     if (left < 4 + std::size_t(length))
         return LogRead::CutShort;
     const std::size_t checked = 4 + length - kChecksum;

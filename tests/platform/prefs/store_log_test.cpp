@@ -104,7 +104,7 @@ TEST(StoreLog, ATornOrDamagedRecordEndsTheReplayAndTheRecordsBeforeItAreKept) {
         int kept;        // of 20 records
         bool logged;     // a kill only ever cuts the last record short: no damage
     } cases[] = {
-        {"torn last record", [](std::string& log, std::size_t record) { log.resize(log.size() - record / 2); }, 19,
+        {"torn last record", [](std::string& log, std::size_t record) { log.resize(20 * record - record / 2); }, 19,
          false},
         {"damaged 8th record", [](std::string& log, std::size_t record) { log[7 * record + 14] ^= 0x20; }, 7, true},
         {"zeros over the 12th record onwards",
@@ -123,8 +123,9 @@ TEST(StoreLog, ATornOrDamagedRecordEndsTheReplayAndTheRecordsBeforeItAreKept) {
             copyStore(live, file);
         }
         std::string log = readFile(file.string() + ".sflog0");
-        ASSERT_EQ(log.size() % 20, 0u);
-        c.damage(log, log.size() / 20);
+        // 20 records of one length, and the end mark (4 bytes) after them.
+        ASSERT_EQ((log.size() - 4) % 20, 0u);
+        c.damage(log, (log.size() - 4) / 20);
         writeFile(file.string() + ".sflog0", log);
 
         ScopedLogCapture captured;
