@@ -21,6 +21,8 @@ constexpr std::uint64_t viewModelBit = 1ull << 60;
 // The first-person weapon's share of the depth buffer, in front of all the world's: held
 // close to the eye, it never pokes into a wall it is pushed against.
 constexpr float viewModelDepth = 0.02f;
+// Meshes up to this bounding radius (crates, barrels, vehicles) are left out beyond the fog.
+constexpr float maxFoggedPropRadius = 4.0f;
 
 std::uint64_t batchKey(const MeshInstance& m) {
     return (m.material.transparent ? transparentBit : 0) | (m.material.unlit ? unlitBit : 0) |
@@ -61,6 +63,8 @@ bool GlRenderer::init(const RendererSettings& settings) {
     if (!meshProgram_.build("mesh", shaders::meshVertex, shaders::meshFragment, settings.glsl) ||
         !spriteProgram_.build("sprite", shaders::spriteVertex, shaders::spriteFragment, settings.glsl) ||
         !litProgram_.build("lit mesh", shaders::litVertex, shaders::litFragment, settings.glsl) ||
+        !litTexturedProgram_.build("lit textured mesh", shaders::litVertex, std::string("#define TEXTURED\n") + shaders::litFragment,
+                                   settings.glsl) ||
         !shadowProgram_.build("shadow", shaders::shadowVertex, shaders::shadowFragment, settings.glsl) ||
         !skyProgram_.build("sky", shaders::skyVertex, shaders::skyFragment, settings.glsl))
         return false;
@@ -70,12 +74,16 @@ bool GlRenderer::init(const RendererSettings& settings) {
            m("uLightCount"), m("uLightPosRange[0]"), m("uLightColor[0]"), m("uLightDirCos[0]"), m("uCameraPos"),
            m("uFog"), m("uFogColor")};
     su_ = {spriteProgram_.uniform("uMatrix"), spriteProgram_.uniform("uTexture"), spriteProgram_.uniform("uGlyphs")};
-    const auto l = [this](const char* n) { return litProgram_.uniform(n); };
-    lu_ = {{l("uViewProj"), l("uMainTex"), l("uUnlit"), l("uSunDirection"), l("uSunColor"), l("uAmbient"),
-            l("uLightCount"), l("uLightPosRange[0]"), l("uLightColor[0]"), l("uLightDirCos[0]"), l("uCameraPos"),
-            l("uFog"), l("uFogColor")},
-           l("uSurfaceColor"), l("uSurfaceBump[0]"), l("uSurfaceRoughness[0]"), l("uShadowMap"), l("uShadowMatrix"), l("uShadowParams"),
-           l("uSurfaceRepeat[0]"), l("uSurfaceGain[0]"), l("uGroundAmbient"), l("uExposure"), l("uTextured")};
+    const auto litUniforms = [](const GlProgram& p) {
+        const auto l = [&p](const char* n) { return p.uniform(n); };
+        return LitUniforms{{l("uViewProj"), l("uMainTex"), l("uUnlit"), l("uSunDirection"), l("uSunColor"), l("uAmbient"),
+                            l("uLightCount"), l("uLightPosRange[0]"), l("uLightColor[0]"), l("uLightDirCos[0]"), l("uCameraPos"),
+                            l("uFog"), l("uFogColor")},
+                           l("uSurfaceColor"), l("uSurfaceBump[0]"), l("uSurfaceRoughness[0]"), l("uShadowMap"), l("uShadowMatrix"),
+                           l("uShadowParams"), l("uSurfaceRepeat[0]"), l("uSurfaceGain[0]"), l("uGroundAmbient"), l("uExposure")};
+    };
+    lu_ = litUniforms(litProgram_);
+    luTextured_ = litUniforms(litTexturedProgram_);
     const auto k = [this](const char* n) { return skyProgram_.uniform(n); };
     sky_ = {k("uInvViewProj"), k("uCameraPos"), k("uZenith"), k("uHorizon"), k("uToSun"), k("uSunShown"),
             k("uSunParams"), k("uCloudColor"), k("uClouds")};
@@ -140,7 +148,7 @@ MeshId GlRenderer::addMesh(const MeshData& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-    for (GLuint a = 3; a <= 11; ++a) {
+    for (GLuint a = 3; a <= 12; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -311,18 +319,19 @@ void GlRenderer::render(const FrameDescription& f, int fullWidth, int fullHeight
     prepareMeshes(f, viewProj);
     effects_.build(f);
 
+    litActive_ = lit;
+    litVariant_ = -1;
     if (lit) {
         drawShadowMap();
         glViewport(0, 0, width, height);
-        glUseProgram(litProgram_.id());
-        setLitUniforms(f);
+        setLitUniforms(f, viewProj);
     } else {
         glUseProgram(meshProgram_.id());
         setLightUniforms(f);
+        glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform1i(mu_.mainTex, 0);
     }
-    const MeshUniforms& mu = lit ? lu_.mesh : mu_;
-    activeUnlit_ = mu.unlit;
-    activeTextured_ = lit ? lu_.textured : -1;
+    activeUnlit_ = mu_.unlit;
     if (lit) {
         // Depth first, colour after: the lit surface is shaded once a pixel, for the nearest
         // surface only, however the batches overlap. Both passes place vertices alike
@@ -333,10 +342,7 @@ void GlRenderer::render(const FrameDescription& f, int fullWidth, int fullHeight
         drawMeshBatches(batches_, false, MeshPass::Depth);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_FALSE);
-        glUseProgram(litProgram_.id());
     }
-    glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(mu.mainTex, 0);
     drawMeshBatches(batches_, false);
     glDepthMask(GL_TRUE);
     depthRange(viewModelDepth, 1.0f);  // the sky and the effects belong to the world
@@ -353,7 +359,8 @@ void GlRenderer::render(const FrameDescription& f, int fullWidth, int fullHeight
     bindTexture(textures_[atlasTexture_]);
     drawEffects(effects_.decals());
 
-    glUseProgram(lit ? litProgram_.id() : meshProgram_.id());
+    litVariant_ = -1;
+    if (!lit) glUseProgram(meshProgram_.id());
     drawMeshBatches(batches_, true);
     depthRange(viewModelDepth, 1.0f);
 
@@ -395,6 +402,12 @@ void GlRenderer::prepareMeshes(const FrameDescription& f, const glm::mat4& viewP
         planes[2 * i + 1] = w - row;
     }
     for (glm::vec4& p : planes) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
+    // In the lit look's fog a surface this far away shows the fog's colour to within a step
+    // of 8-bit colour (the fog reaches 1 - e^-3 at its end): a prop there is not drawn. Large
+    // pieces still are, since against the sky their fogged outline shows.
+    const bool fogCull = f.look.enabled && f.fog.enabled && f.fog.end > f.fog.start;
+    const float hiddenBeyond = f.fog.start + 1.84f * (f.fog.end - f.fog.start);
+    const glm::vec3 eye = f.camera.position;
 
     order_.clear();
     casters_.clear();
@@ -414,7 +427,9 @@ void GlRenderer::prepareMeshes(const FrameDescription& f, const glm::mat4& viewP
                                       glm::length(glm::vec3(m.world[2]))});
         const float radius = meshes_[m.mesh].radius * scale;
         bool seen = m.material.viewModel;  // held in front of the eye, always in view
-        if (!seen) {
+        if (!seen && fogCull && radius < maxFoggedPropRadius && glm::distance(centre, eye) - radius > hiddenBeyond) {
+            // beyond the fog: not seen, though it may still cast a shadow
+        } else if (!seen) {
             seen = true;
             for (const glm::vec4& p : planes)
                 if (glm::dot(glm::vec3(p), centre) + p.w < -radius) {
@@ -437,7 +452,6 @@ void GlRenderer::prepareMeshes(const FrameDescription& f, const glm::mat4& viewP
     }
     mix(&shadowMatrix_, 16);
     casterHash_ = hash;
-    const glm::vec3 eye = f.camera.position;
     auto distance2 = [&](std::uint32_t i) {
         const glm::vec3 d = glm::vec3(f.meshes[i].world[3]) - eye;
         return glm::dot(d, d);
@@ -464,14 +478,17 @@ void GlRenderer::prepareMeshes(const FrameDescription& f, const glm::mat4& viewP
         const float scale = std::max({glm::length(glm::vec3(m.world[0])), glm::length(glm::vec3(m.world[1])),
                                       glm::length(glm::vec3(m.world[2]))});
         const float radius = meshes_[m.mesh].radius * scale;
-        std::uint32_t mask = 0;
+        std::uint32_t mask = 0, end = 0;
         for (std::size_t l = 0; l < lightCount; ++l) {
             const float reach = radius + f.lights[l].range;
             const glm::vec3 d = f.lights[l].position - centre;
-            if (glm::dot(d, d) < reach * reach) mask |= 1u << l;
+            if (glm::dot(d, d) < reach * reach) {
+                mask |= 1u << l;
+                end = static_cast<std::uint32_t>(l + 1);
+            }
         }
         const std::uint32_t surface = m.material.surface < SurfaceTextures::count ? m.material.surface : 0;
-        instances_.push_back({m.world, m.material.color, m.material.tintColor, uvT, mask, surface, {0, 0}});
+        instances_.push_back({m.world, m.material.color, m.material.tintColor, uvT, mask, surface, end, 0});
         const auto at = static_cast<std::uint32_t>(instances_.size() - 1);
         if (!batches.empty() && batches.back().key == key) ++batches.back().count;
         else batches.push_back({key, at, 1});
@@ -526,8 +543,15 @@ void GlRenderer::setLightUniforms(const FrameDescription& f, const MeshUniforms&
     glUniform3fv(mu.fogColor, 1, glm::value_ptr(f.fog.color));
 }
 
+void GlRenderer::useLitVariant(bool textured) {
+    const int variant = textured ? 1 : 0;
+    if (variant == litVariant_) return;
+    litVariant_ = variant;
+    glUseProgram(textured ? litTexturedProgram_.id() : litProgram_.id());
+    activeUnlit_ = textured ? luTextured_.mesh.unlit : lu_.mesh.unlit;
+}
+
 void GlRenderer::drawMeshBatches(const std::vector<Batch>& batches, bool transparent, MeshPass pass) {
-    const GLint unlit = activeUnlit_;
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     for (const Batch& b : batches) {
         if (((b.key & transparentBit) != 0) != transparent) continue;
@@ -538,9 +562,9 @@ void GlRenderer::drawMeshBatches(const std::vector<Batch>& batches, bool transpa
         if (shadowPass || (b.key & doubleSidedBit)) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         if (pass == MeshPass::Colour) {
+            if (litActive_) useLitVariant(tex != 0);
             bindTexture(textures_[tex < textures_.size() ? tex : 0]);
-            glUniform1i(unlit, (b.key & unlitBit) ? 1 : 0);
-            if (activeTextured_ >= 0) glUniform1i(activeTextured_, tex != 0 ? 1 : 0);
+            glUniform1i(activeUnlit_, (b.key & unlitBit) ? 1 : 0);
         }
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -550,6 +574,7 @@ void GlRenderer::drawMeshBatches(const std::vector<Batch>& batches, bool transpa
         }
         glVertexAttribIPointer(10, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(base + offsetof(Instance, lightMask)));
         glVertexAttribIPointer(11, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(base + offsetof(Instance, surface)));
+        glVertexAttribIPointer(12, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(base + offsetof(Instance, lightEnd)));
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
         ++counting_.drawCalls;
         counting_.triangles += std::uint64_t{static_cast<std::uint32_t>(mesh.indexCount) / 3} * b.count;
@@ -574,9 +599,11 @@ bool GlRenderer::fitShadow(const FrameDescription& f) {
                                       ? glm::normalize(glm::vec3(forward.x, 0.0f, forward.z)) : glm::vec3(0.0f);
     const glm::vec3 centre = f.camera.position + flatForward * (f.look.shadowDistance * 0.45f);
     glm::vec3 c = glm::vec3(shadowView_ * glm::vec4(centre, 1.0f));
-    const float texel = 2.0f * radius / static_cast<float>(side);
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
+    // The box moves in steps of a 32nd of its side, each a whole number of texels: walking
+    // redraws the map every metre or two instead of every frame.
+    const float step = 2.0f * radius / static_cast<float>(side) * static_cast<float>(std::max(1, side / 32));
+    c.x = std::floor(c.x / step) * step;
+    c.y = std::floor(c.y / step) * step;
     shadowBoxMin_ = {c.x - radius, c.y - radius, c.z - 150.0f};
     shadowBoxMax_ = {c.x + radius, c.y + radius, c.z + 150.0f};
     const glm::mat4 proj = glm::orthoLH_NO(shadowBoxMin_.x, shadowBoxMax_.x, shadowBoxMin_.y, shadowBoxMax_.y, shadowBoxMin_.z, shadowBoxMax_.z);
@@ -612,15 +639,29 @@ void GlRenderer::drawShadowMap() {
     drawnShadowSide_ = side;
 }
 
-void GlRenderer::setLitUniforms(const FrameDescription& f) {
-    setLightUniforms(f, lu_.mesh);
+void GlRenderer::setLitUniforms(const FrameDescription& f, const glm::mat4& viewProj) {
+    glUseProgram(litTexturedProgram_.id());
+    setLitUniforms(f, viewProj, luTextured_);
+    glUseProgram(litProgram_.id());
+    setLitUniforms(f, viewProj, lu_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceColorTex_);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::setLitUniforms(const FrameDescription& f, const glm::mat4& viewProj, const LitUniforms& lu) {
+    setLightUniforms(f, lu.mesh);
+    glUniformMatrix4fv(lu.mesh.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(lu.mesh.mainTex, 0);
     const glm::vec4 fog{f.fog.start, 3.0f / std::max(f.fog.end - f.fog.start, 1e-3f), f.fog.enabled ? 1.0f : 0.0f, 0.0f};
-    glUniform4fv(lu_.mesh.fog, 1, glm::value_ptr(fog));
+    glUniform4fv(lu.mesh.fog, 1, glm::value_ptr(fog));
     const LookDesc& look = f.look;
-    glUniform3fv(lu_.groundAmbient, 1, glm::value_ptr(look.groundAmbient));
-    glUniform1f(lu_.exposure, look.exposure);
-    glUniform1i(lu_.surfaceColor, 1);
-    glUniform1i(lu_.shadowMap, 3);
+    glUniform3fv(lu.groundAmbient, 1, glm::value_ptr(look.groundAmbient));
+    glUniform1f(lu.exposure, look.exposure);
+    glUniform1i(lu.surfaceColor, 1);
+    glUniform1i(lu.shadowMap, 3);
     float repeat[16] = {}, bump[16] = {}, rough[16] = {};
     glm::vec3 gain[16] = {};
     for (std::uint32_t i = 0; i < SurfaceTextures::count; ++i) {
@@ -630,20 +671,15 @@ void GlRenderer::setLitUniforms(const FrameDescription& f) {
         rough[i] = info.roughness;
         gain[i] = 1.0f / glm::max(surfaces_.meanLinear(i), glm::vec3(1e-3f));
     }
-    glUniform1fv(lu_.surfaceRepeat, SurfaceTextures::count, repeat);
-    glUniform1fv(lu_.surfaceBump, SurfaceTextures::count, bump);
-    glUniform1fv(lu_.surfaceRoughness, SurfaceTextures::count, rough);
-    glUniform3fv(lu_.surfaceMean, SurfaceTextures::count, glm::value_ptr(gain[0]));
+    glUniform1fv(lu.surfaceRepeat, SurfaceTextures::count, repeat);
+    glUniform1fv(lu.surfaceBump, SurfaceTextures::count, bump);
+    glUniform1fv(lu.surfaceRoughness, SurfaceTextures::count, rough);
+    glUniform3fv(lu.surfaceMean, SurfaceTextures::count, glm::value_ptr(gain[0]));
     const int side = std::max(settings_.shadowMapSize, 64);
     const glm::vec4 params{shadowsDrawn_ ? 1.0f : 0.0f, 1.0f / static_cast<float>(side), look.shadowDistance * 0.8f,
                            1.0f / std::max(look.shadowDistance * 0.2f, 1e-3f)};
-    glUniform4fv(lu_.shadowParams, 1, glm::value_ptr(params));
-    glUniformMatrix4fv(lu_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceColorTex_);
-    glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glActiveTexture(GL_TEXTURE0);
+    glUniform4fv(lu.shadowParams, 1, glm::value_ptr(params));
+    glUniformMatrix4fv(lu.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
 }
 
 void GlRenderer::drawSky(const FrameDescription& f, const glm::mat4& viewProj) {

@@ -94,7 +94,8 @@ private:
         glm::vec4 color, tint, uvTransform;
         std::uint32_t lightMask;  // bit i: local light i can reach this instance
         std::uint32_t surface;    // generated surface layer
-        std::uint32_t pad[2];
+        std::uint32_t lightEnd;   // one past the highest bit of lightMask: the lights a pixel walks
+        std::uint32_t pad;
     };
     struct Batch { std::uint64_t key; std::uint32_t first, count; };
 
@@ -108,7 +109,9 @@ private:
     // Places the sun's shadow map around the view; false when this frame has no sun shadows.
     bool fitShadow(const FrameDescription& f);
     void setLightUniforms(const FrameDescription& f);
-    void setLitUniforms(const FrameDescription& f);
+    void setLitUniforms(const FrameDescription& f, const glm::mat4& viewProj);
+    // The lit program for a batch's texture: with its own texture or without (no lookup).
+    void useLitVariant(bool textured);
     // Draws the casters into the sun's shadow map, unless it already holds them.
     void drawShadowMap();
     // Binds the smaller target for the world when the render scale asks for one.
@@ -130,19 +133,23 @@ private:
     struct LitUniforms {
         MeshUniforms mesh;
         GLint surfaceColor, surfaceBump, surfaceRoughness, shadowMap, shadowMatrix, shadowParams, surfaceRepeat, surfaceMean,
-            groundAmbient, exposure, textured;
+            groundAmbient, exposure;
     };
+    void setLitUniforms(const FrameDescription& f, const glm::mat4& viewProj, const LitUniforms& lu);
     struct SkyUniforms { GLint invViewProj, cameraPos, zenith, horizon, toSun, sunShown, sunParams, cloudColor, clouds; };
 
     RendererSettings settings_;
-    GlProgram meshProgram_, spriteProgram_, litProgram_, shadowProgram_, skyProgram_;
+    // The lit look in two variants: a software rasteriser runs both sides of a branch, so the
+    // texture lookup of the few meshes with a texture of their own is compiled in or out.
+    GlProgram meshProgram_, spriteProgram_, litProgram_, litTexturedProgram_, shadowProgram_, skyProgram_;
     MeshUniforms mu_{};
     SpriteUniforms su_{};
-    LitUniforms lu_{};
+    LitUniforms lu_{}, luTextured_{};
     SkyUniforms sky_{};
     GLint shadowViewProj_ = -1;
     GLint activeUnlit_ = -1;  // "uUnlit" of the mesh program this frame draws with
-    GLint activeTextured_ = -1;  // "uTextured" of the lit program, -1 in the flat look
+    bool litActive_ = false;  // the colour passes draw with the lit variants
+    int litVariant_ = -1;     // the lit variant in use (1 textured), -1 none yet
     SurfaceTextures surfaces_;
     bool surfacesFromCache_ = false;
     GLuint surfaceColorTex_ = 0, cloudTex_ = 0;

@@ -19,8 +19,14 @@ layout(location = 8) in vec4 iTint;
 layout(location = 9) in vec4 iUvTransform;
 layout(location = 10) in uint iLightMask;
 layout(location = 11) in uint iSurface;
+layout(location = 12) in uint iLightEnd;
+const int MAX_SURFACES = 16;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+uniform float uSurfaceRepeat[MAX_SURFACES];   // repeats per metre
+uniform vec3 uSurfaceGain[MAX_SURFACES];      // 1 / the mean linear colour of each layer
+uniform float uSurfaceBump[MAX_SURFACES];     // metres of relief for the relief's 0..1
+uniform float uSurfaceRoughness[MAX_SURFACES];
 invariant gl_Position;
 out vec3 vWorld;
 out vec3 vShadow;
@@ -31,10 +37,19 @@ out vec4 vTint;
 out vec3 vLocal;
 out vec3 vObjNormal;
 flat out uint vLightMask;
-flat out uint vSurface;
+flat out int vLightEnd;
+flat out float vSurfaceLayer;
+flat out vec3 vSurfaceGain;
+flat out vec2 vSurfaceBumpRough;
 void main() {
     vLightMask = iLightMask;
-    vSurface = iSurface;
+    vLightEnd = int(iLightEnd);
+    // The surface's constants once a vertex: read per pixel, an index into a uniform array
+    // costs a software rasteriser a gather in every lane.
+    int layer = int(iSurface);
+    vSurfaceLayer = float(layer);
+    vSurfaceGain = uSurfaceGain[layer];
+    vSurfaceBumpRough = vec2(uSurfaceBump[layer], uSurfaceRoughness[layer]);
     mat4 world = mat4(iWorld0, iWorld1, iWorld2, iWorld3);
     vec4 p = world * vec4(aPosition, 1.0);
     vWorld = p.xyz;
@@ -42,7 +57,7 @@ void main() {
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vNormal = m * (aNormal / s2);
     vec3 s = sqrt(s2);
-    vLocal = aPosition * s;
+    vLocal = aPosition * s * uSurfaceRepeat[layer];
     vObjNormal = aNormal;
     vUv = aUv * iUvTransform.zw + iUvTransform.xy;
     vColor = iColor;
@@ -55,35 +70,33 @@ void main() {
 
 // A software rasteriser runs every instruction of a shader for every pixel whatever the
 // branches, so this is written as one straight line, with the work that can be done per
-// vertex (the shadow-map position) in the vertex shader.
+// vertex (the shadow-map position, the surface's constants, the texture's scale) in the
+// vertex shader. Loops are the exception: one ends when every pixel in flight is done, so
+// the local lights are walked only up to the instance's last light in reach.
 const char* const litFragment = R"(
 const int MAX_LIGHTS = 32;
-const int MAX_SURFACES = 16;
 in vec3 vWorld;
 in vec3 vShadow;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vTint;
-in vec3 vLocal;
+in vec3 vLocal;               // object space, scaled, in surface repeats
 in vec3 vObjNormal;
 flat in uint vLightMask;
-flat in uint vSurface;
+flat in int vLightEnd;
+flat in float vSurfaceLayer;
+flat in vec3 vSurfaceGain;     // 1 / the mean linear colour of the layer
+flat in vec2 vSurfaceBumpRough; // metres of relief for the relief's 0..1, roughness
 uniform sampler2D uMainTex;
 uniform highp sampler2DArray uSurfaceColor;   // colour (gamma 2), relief in alpha
 uniform highp sampler2DShadow uShadowMap;
 uniform vec4 uShadowParams;                   // strength (0 none), texel size, fade start, 1 / fade length
-uniform float uSurfaceRepeat[MAX_SURFACES];   // repeats per metre
-uniform vec3 uSurfaceGain[MAX_SURFACES];      // 1 / the mean linear colour of each layer
-uniform float uSurfaceBump[MAX_SURFACES];     // metres of relief for the relief's 0..1
-uniform float uSurfaceRoughness[MAX_SURFACES];
 uniform int uUnlit;
-uniform int uTextured;        // 0: no texture of its own (white), the lookup is skipped
 uniform vec3 uSunDirection;   // towards the sun
 uniform vec3 uSunColor;       // colour times intensity
 uniform vec3 uAmbient;        // from the sky
 uniform vec3 uGroundAmbient;  // from the ground
-uniform int uLightCount;
 uniform vec4 uLightPosRange[MAX_LIGHTS];
 uniform vec4 uLightColor[MAX_LIGHTS];
 uniform vec4 uLightDirCos[MAX_LIGHTS];
@@ -94,37 +107,38 @@ uniform float uExposure;
 layout(location = 0) out vec4 fragColor;
 
 void main() {
+#ifdef TEXTURED
+    vec4 tex = texture(uMainTex, vUv);
+#else
     vec4 tex = vec4(1.0);
-    if (uTextured != 0) tex = texture(uMainTex, vUv);
+#endif
     vec3 shown = tex.rgb * vColor.rgb;
     vec3 geo = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    int layer = int(vSurface);
 
     // The surface, box-projected on the object's own dominant axis. The material's colour is
     // the surface's average, the texture brings the detail (gamma 2 both ways).
     vec3 an = abs(vObjNormal);
     vec2 suv = an.y >= an.x && an.y >= an.z ? vec2(vLocal.x, -vLocal.z)
              : (an.x >= an.z ? vec2(vLocal.z, -vLocal.y) : vec2(vLocal.x, -vLocal.y));
-    vec4 sc = texture(uSurfaceColor, vec3(suv * uSurfaceRepeat[layer], float(layer)));
-    vec3 albedo = shown * shown * sc.rgb * sc.rgb * uSurfaceGain[layer];
+    vec4 sc = texture(uSurfaceColor, vec3(suv, vSurfaceLayer));
+    vec3 albedo = shown * shown * sc.rgb * sc.rgb * vSurfaceGain;
     // Bump from the relief's screen-space slope: no tangent frame, no second texture.
     vec3 dpdx = dFdx(vWorld);
     vec3 dpdy = dFdy(vWorld);
-    float relief = sc.a * uSurfaceBump[layer];
+    float relief = sc.a * vSurfaceBumpRough.x;
     vec3 r1 = cross(dpdy, geo);
     vec3 r2 = cross(geo, dpdx);
     float det = dot(dpdx, r1);
     vec3 n = normalize(abs(det) * geo - sign(det) * (dFdx(relief) * r1 + dFdy(relief) * r2));
-    float gloss = exp2(10.0 * (1.0 - uSurfaceRoughness[layer] * (1.15 - 0.3 * sc.a)) + 1.0);
+    float gloss = exp2(10.0 * (1.0 - vSurfaceBumpRough.y * (1.15 - 0.3 * sc.a)) + 1.0);
 
     vec3 toEye = uCameraPos - vWorld;
     float d = length(toEye);
     vec3 v = toEye / d;
 
-    // Sun: two hardware-filtered shadow taps, faded out towards the shadow's far edge.
-    float t = uShadowParams.y;
-    float sh = 0.5 * (texture(uShadowMap, vec3(vShadow.xy + vec2(-0.6, -0.25) * t, vShadow.z - 0.0015)) +
-                      texture(uShadowMap, vec3(vShadow.xy + vec2(0.6, 0.25) * t, vShadow.z - 0.0015)));
+    // Sun: one hardware-filtered shadow tap (four depth comparisons blended), faded out
+    // towards the shadow's far edge.
+    float sh = texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015));
     sh = mix(1.0, sh, uShadowParams.x * clamp(1.0 - (d - uShadowParams.z) * uShadowParams.w, 0.0, 1.0));
     float ndl = max(dot(n, uSunDirection), 0.0) * clamp(dot(geo, uSunDirection) * 8.0, 0.0, 1.0) * sh;
     vec3 h = normalize(uSunDirection + v);
@@ -133,7 +147,7 @@ void main() {
     float spec = (gloss + 8.0) * 0.04 * (0.04 + 0.96 * f2 * f2 * f1) * exp2(gloss * 1.44 * (max(dot(n, h), 0.0) - 1.0));
 
     vec3 diffuse = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5) * (0.7 + 0.3 * sc.a) + uSunColor * ndl;
-    for (int i = 0; i < uLightCount; ++i) {
+    for (int i = 0; i < vLightEnd; ++i) {
         if ((vLightMask & (1u << uint(i))) == 0u) continue;
         vec3 toLight = uLightPosRange[i].xyz - vWorld;
         float d2 = dot(toLight, toLight);
