@@ -49,9 +49,10 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &spriteVbo_);
     glDeleteVertexArrays(1, &spriteVao_);
-    const GLuint looks[] = {surfaceColorTex_, cloudTex_, shadowTex_};
-    glDeleteTextures(3, looks);
+    const GLuint looks[] = {surfaceColorTex_, cloudTex_, shadowTex_, stillShadowTex_};
+    glDeleteTextures(4, looks);
     glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteFramebuffers(1, &stillShadowFbo_);
     glDeleteFramebuffers(1, &sceneFbo_);
     glDeleteRenderbuffers(1, &sceneColor_);
     glDeleteRenderbuffers(1, &sceneDepth_);
@@ -206,8 +207,19 @@ void GlRenderer::initLook() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     const int side = std::max(settings_.shadowMapSize, 64);
-    glGenTextures(1, &shadowTex_);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    if (!makeShadowTarget(shadowTex_, shadowFbo_, side) || !makeShadowTarget(stillShadowTex_, stillShadowFbo_, side)) {
+        log("render: the shadow map's framebuffer is incomplete; drawing without sun shadows");
+        glDeleteFramebuffers(1, &shadowFbo_);
+        glDeleteFramebuffers(1, &stillShadowFbo_);
+        shadowFbo_ = stillShadowFbo_ = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGenVertexArrays(1, &emptyVao_);
+}
+
+bool GlRenderer::makeShadowTarget(GLuint& tex, GLuint& fbo, int side) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, side, side, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -215,19 +227,13 @@ void GlRenderer::initLook() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        log("render: the shadow map's framebuffer is incomplete; drawing without sun shadows");
-        glDeleteFramebuffers(1, &shadowFbo_);
-        shadowFbo_ = 0;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGenVertexArrays(1, &emptyVao_);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 glm::mat4 GlRenderer::viewMatrix(const CameraDesc& c) {
@@ -252,8 +258,10 @@ void GlRenderer::setShadowMapSize(int side) {
     settings_.shadowMapSize = side;
     if (!ready_ || shadowTex_ == 0) return;
     const int texels = std::max(side, 64);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, texels, texels, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    for (const GLuint tex : {shadowTex_, stillShadowTex_}) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, texels, texels, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    }
 }
 
 bool GlRenderer::bindSceneTarget(int width, int height) {
@@ -411,12 +419,15 @@ void GlRenderer::prepareMeshes(const FrameDescription& f, const glm::mat4& viewP
 
     order_.clear();
     casters_.clear();
+    casterPose_.clear();
+    casterPoses_.clear();
     sortKeys_.resize(f.meshes.size());
-    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a over what the shadow map shows
-    const auto mix = [&hash](const void* data, std::size_t words) {
+    // FNV-1a over what a caster shows the map: its mesh, its faces and its pose.
+    const auto mix = [](std::uint64_t hash, const void* data, std::size_t words) {
         std::uint32_t w[16];
         std::memcpy(w, data, words * sizeof(std::uint32_t));
         for (std::size_t i = 0; i < words; ++i) hash = (hash ^ w[i]) * 1099511628211ull;
+        return hash;
     };
     for (std::uint32_t i = 0; i < f.meshes.size(); ++i) {
         const MeshInstance& m = f.meshes[i];
@@ -445,13 +456,28 @@ void GlRenderer::prepareMeshes(const FrameDescription& f, const glm::mat4& viewP
                 c.y - radius <= shadowBoxMax_.y && c.z + radius >= shadowBoxMin_.z && c.z - radius <= shadowBoxMax_.z) {
                 casters_.push_back(i);
                 const std::uint32_t what[2] = {m.mesh, m.material.doubleSided ? 1u : 0u};
-                mix(what, 2);
-                mix(&m.world, 16);
+                const std::uint64_t pose = mix(mix(1469598103934665603ull, what, 2), &m.world, 16);
+                casterPose_.push_back(pose);
+                casterPoses_.push_back(pose);
             }
         }
     }
-    mix(&shadowMatrix_, 16);
-    casterHash_ = hash;
+    // A caster that stood in the same pose last frame goes into the still map; one that
+    // moved, or came, is drawn over a copy of it each frame. The sums do not depend on the
+    // order the casters come in.
+    std::sort(casterPoses_.begin(), casterPoses_.end());
+    const std::uint64_t fit = mix(1469598103934665603ull, &shadowMatrix_, 16);
+    stillHash_ = fit;
+    movingHash_ = fit;
+    anyMoving_ = false;
+    for (std::size_t c = 0; c < casters_.size(); ++c) {
+        const std::uint64_t pose = casterPose_[c];
+        const bool still = std::binary_search(lastCasterPoses_.begin(), lastCasterPoses_.end(), pose);
+        (still ? stillHash_ : movingHash_) += pose * 0x9E3779B97F4A7C15ull + 1;
+        anyMoving_ = anyMoving_ || !still;
+        if (!still) casterPose_[c] = 0;  // marks it moving for the batching below
+    }
+    lastCasterPoses_.swap(casterPoses_);
     auto distance2 = [&](std::uint32_t i) {
         const glm::vec3 d = glm::vec3(f.meshes[i].world[3]) - eye;
         return glm::dot(d, d);
@@ -468,7 +494,8 @@ void GlRenderer::prepareMeshes(const FrameDescription& f, const glm::mat4& viewP
     });
     instances_.clear();
     batches_.clear();
-    shadowBatches_.clear();
+    stillShadowBatches_.clear();
+    movingShadowBatches_.clear();
     const std::size_t lightCount = std::min<std::size_t>(f.lights.size(), maxLocalLights);
     const auto append = [&](std::uint32_t i, std::uint64_t key, std::vector<Batch>& batches) {
         const MeshInstance& m = f.meshes[i];
@@ -495,14 +522,24 @@ void GlRenderer::prepareMeshes(const FrameDescription& f, const glm::mat4& viewP
     };
     for (std::uint32_t i : order_) append(i, sortKeys_[i], batches_);
     // The casters go after, grouped by mesh and the faces drawn alone: depth needs nothing else.
-    const bool redraw = shadowFitted_ && (casterHash_ != drawnCasterHash_ || drawnShadowSide_ != std::max(settings_.shadowMapSize, 64));
-    if (redraw) {
+    const int side = std::max(settings_.shadowMapSize, 64);
+    const bool redrawStill = shadowFitted_ && (stillHash_ != drawnStillHash_ || drawnShadowSide_ != side);
+    const bool redrawMoving = shadowFitted_ && anyMoving_ && (redrawStill || movingHash_ != drawnMovingHash_);
+    if (redrawStill || redrawMoving) {
         const auto shadowKey = [&](std::uint32_t i) { return sortKeys_[i] & (doubleSidedBit | 0xFFFFFFFFull); };
-        std::sort(casters_.begin(), casters_.end(), [&](std::uint32_t a, std::uint32_t b) {
-            const std::uint64_t ka = shadowKey(a), kb = shadowKey(b);
-            return ka != kb ? ka < kb : a < b;
+        casterOrder_.resize(casters_.size());
+        for (std::uint32_t c = 0; c < casterOrder_.size(); ++c) casterOrder_[c] = c;
+        std::sort(casterOrder_.begin(), casterOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const std::uint64_t ka = shadowKey(casters_[a]), kb = shadowKey(casters_[b]);
+            return ka != kb ? ka < kb : casters_[a] < casters_[b];
         });
-        for (std::uint32_t i : casters_) append(i, shadowKey(i), shadowBatches_);
+        // One list after the other: a batch is a run of the instance stream.
+        for (const bool still : {true, false}) {
+            if (!(still ? redrawStill : redrawMoving)) continue;
+            for (std::uint32_t c : casterOrder_)
+                if ((casterPose_[c] != 0) == still)
+                    append(casters_[c], shadowKey(casters_[c]), still ? stillShadowBatches_ : movingShadowBatches_);
+        }
     }
     if (instances_.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -614,29 +651,43 @@ bool GlRenderer::fitShadow(const FrameDescription& f) {
 void GlRenderer::drawShadowMap() {
     if (!shadowFitted_ || casters_.empty()) {
         shadowsDrawn_ = false;
-        drawnCasterHash_ = 0;
+        drawnStillHash_ = drawnMovingHash_ = 0;
         return;
     }
     shadowsDrawn_ = true;
     const int side = std::max(settings_.shadowMapSize, 64);
-    // The same casters seen through the same fit: the map already holds them.
-    if (casterHash_ == drawnCasterHash_ && drawnShadowSide_ == side) return;
+    const bool redrawStill = stillHash_ != drawnStillHash_ || drawnShadowSide_ != side;
+    const bool redrawMoving = anyMoving_ && (redrawStill || movingHash_ != drawnMovingHash_);
+    sampledShadowTex_ = anyMoving_ ? shadowTex_ : stillShadowTex_;
+    // The same casters seen through the same fit: the maps already hold them.
+    if (!redrawStill && !redrawMoving) return;
     GLint previous = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, side, side);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadowProgram_.id());
     glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
     depthRange(0.0f, 1.0f);
-    drawMeshBatches(shadowBatches_, false, MeshPass::Shadow);
+    if (redrawStill) {
+        glBindFramebuffer(GL_FRAMEBUFFER, stillShadowFbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawMeshBatches(stillShadowBatches_, false, MeshPass::Shadow);
+        drawnStillHash_ = stillHash_;
+        drawnShadowSide_ = side;
+    }
+    if (redrawMoving) {
+        // A copy of the still map, the moving casters over it.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillShadowFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        glBlitFramebuffer(0, 0, side, side, 0, 0, side, side, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        drawMeshBatches(movingShadowBatches_, false, MeshPass::Shadow);
+        drawnMovingHash_ = movingHash_;
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    drawnCasterHash_ = casterHash_;
-    drawnShadowSide_ = side;
 }
 
 void GlRenderer::setLitUniforms(const FrameDescription& f, const glm::mat4& viewProj) {
@@ -647,7 +698,7 @@ void GlRenderer::setLitUniforms(const FrameDescription& f, const glm::mat4& view
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceColorTex_);
     glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, sampledShadowTex_ != 0 ? sampledShadowTex_ : shadowTex_);
     glActiveTexture(GL_TEXTURE0);
 }
 

@@ -112,8 +112,11 @@ private:
     void setLitUniforms(const FrameDescription& f, const glm::mat4& viewProj);
     // The lit program for a batch's texture: with its own texture or without (no lookup).
     void useLitVariant(bool textured);
-    // Draws the casters into the sun's shadow map, unless it already holds them.
+    // Draws the still casters into the cached map when they or the fit changed, and the
+    // moving ones over a copy of it.
     void drawShadowMap();
+    // Depth texture and framebuffer of one shadow map of `side` texels; false when incomplete.
+    bool makeShadowTarget(GLuint& tex, GLuint& fbo, int side);
     // Binds the smaller target for the world when the render scale asks for one.
     bool bindSceneTarget(int width, int height);
     void drawSky(const FrameDescription& f, const glm::mat4& viewProj);
@@ -153,7 +156,11 @@ private:
     SurfaceTextures surfaces_;
     bool surfacesFromCache_ = false;
     GLuint surfaceColorTex_ = 0, cloudTex_ = 0;
-    GLuint shadowFbo_ = 0, shadowTex_ = 0, emptyVao_ = 0;
+    // The sun's shadow in two maps of one fit: the still casters, drawn again only when they
+    // or the fit change, and the frame's map, a copy of it with the moving casters over it
+    // (only while something in the map moves; otherwise the still map is looked up itself).
+    GLuint shadowFbo_ = 0, shadowTex_ = 0, stillShadowFbo_ = 0, stillShadowTex_ = 0, emptyVao_ = 0;
+    GLuint sampledShadowTex_ = 0;
     glm::mat4 shadowMatrix_{1.0f};
     glm::vec3 shadowBoxMin_{0.0f}, shadowBoxMax_{0.0f};  // the fitted map's volume in the sun's view
     glm::mat4 shadowView_{1.0f};
@@ -161,8 +168,11 @@ private:
     bool shadowsDrawn_ = false;  // the map holds this frame's casters
     // What the map was last drawn from: while the casters, the fit and the size stay the same
     // the map is reused as it stands.
-    std::uint64_t casterHash_ = 0, drawnCasterHash_ = 0;
+    // A caster is still when it stood in the same pose last frame.
+    std::uint64_t stillHash_ = 0, drawnStillHash_ = 0, movingHash_ = 0, drawnMovingHash_ = 0;
+    bool anyMoving_ = false;
     int drawnShadowSide_ = 0;
+    std::vector<std::uint64_t> casterPoses_, lastCasterPoses_;  // (mesh, faces, world) hashes, sorted
     std::vector<GpuMesh> meshes_{GpuMesh{}};  // id 0 is "no mesh"
     std::vector<GLuint> textures_;
     MeshId primitives_[6] = {};
@@ -181,8 +191,10 @@ private:
     std::vector<std::uint64_t> sortKeys_;
     std::vector<Instance> instances_;
     std::vector<Batch> batches_;        // seen by the camera
-    std::vector<Batch> shadowBatches_;  // casting into the fitted shadow map
+    std::vector<Batch> stillShadowBatches_, movingShadowBatches_;  // casting into the fitted maps
     std::vector<std::uint32_t> casters_;
+    std::vector<std::uint64_t> casterPose_;  // per caster, in casters_'s order; 0 when it moved
+    std::vector<std::uint32_t> casterOrder_;  // into casters_, grouped by mesh and faces
     char statsText_[128] = {};
 
     FrameStats stats_, counting_;

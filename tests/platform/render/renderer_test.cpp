@@ -196,7 +196,7 @@ TEST_F(RendererTest, ShadowQualityOffDrawsNoSunShadowAndLowStillDoes) {
 
 // The shadow follows its caster from frame to frame, and a caster out of the camera's view
 // (high above it) still shadows the ground the camera sees.
-TEST_F(RendererTest, SunShadowFollowsAMovedCasterAndOneOutOfView) {
+TEST_F(RendererTest, SunShadowFollowsAMovedCasterAndOneOutOfViewWhileStillOnesStay) {
     frame.look.enabled = true;
     frame.look.cloudCover = 0.0f;
     frame.camera.position = {0, 4, -8};
@@ -209,9 +209,15 @@ TEST_F(RendererTest, SunShadowFollowsAMovedCasterAndOneOutOfView) {
     ground.mesh = renderer->primitive(Primitive::Plane);
     ground.world = glm::scale(glm::mat4(1.0f), glm::vec3{2.0f});
     ground.material.color = glm::vec4{0.7f, 0.7f, 0.7f, 1.0f};
+    // Two more roofs of the same mesh stand still throughout, one listed before the moving
+    // roof and one after: their shadows stay while it moves, is moved again, stops and leaves.
+    const glm::vec3 stillRoofs[2] = {{-4, 2, 0}, {-4, 2, 2.5f}};
     const struct { glm::vec3 caster; glm::vec3 shadowed, clear; } steps[] = {
         {{0, 2, 0}, {0, 0, 0}, {4, 0, 0}},
         {{4, 2, 0}, {4, 0, 0}, {0, 0, 0}},  // moved: yesterday's shadow must not stay
+        {{1.5f, 2, 0}, {1.5f, 0, 0}, {4, 0, 0}},  // moved again
+        {{1.5f, 2, 0}, {1.5f, 0, 0}, {4, 0, 0}},  // unchanged frame
+        {{4, 2, 0}, {4, 0, 0}, {1.5f, 0, 0}},  // moves after standing
         {{4, 2, 0}, {4, 0, 0}, {0, 0, 0}},  // unchanged frame
         {{0, 12, 0}, {0, 0, 0}, {4, 0, 0}},  // above the top of the view
     };
@@ -219,12 +225,18 @@ TEST_F(RendererTest, SunShadowFollowsAMovedCasterAndOneOutOfView) {
         SCOPED_TRACE(step.caster.x + step.caster.y * 10);
         frame.meshes.clear();
         frame.meshes.push_back(ground);
-        MeshInstance roof = box(step.caster, glm::vec4{0.7f, 0.7f, 0.7f, 1.0f});
-        roof.world = glm::scale(roof.world, {2.0f, 0.2f, 2.0f});
-        frame.meshes.push_back(roof);
+        for (const glm::vec3& at : {stillRoofs[0], step.caster, stillRoofs[1]}) {
+            MeshInstance roof = box(at, glm::vec4{0.7f, 0.7f, 0.7f, 1.0f});
+            roof.world = glm::scale(roof.world, {2.0f, 0.2f, 2.0f});
+            frame.meshes.push_back(roof);
+        }
         draw();
         const int shaded = pixelAt(step.shadowed).g, lit = pixelAt(step.clear).g;
         EXPECT_GT(lit, shaded + 60) << "lit " << lit << ", in the shadow " << shaded;
+        for (const glm::vec3& roof : stillRoofs) {
+            const int still = pixelAt({roof.x, 0, roof.z}).g;
+            EXPECT_GT(lit, still + 60) << "lit " << lit << ", in the shadow of the still roof at z " << roof.z << ": " << still;
+        }
     }
 }
 
