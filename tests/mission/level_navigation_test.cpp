@@ -94,9 +94,10 @@ INSTANTIATE_TEST_SUITE_P(Level, LevelNavigation, ::testing::ValuesIn(missions),
 
 // A mission's set-piece door stands in a wall: with its doorway filled in, no walk joins the
 // ground before it to the ground behind it, while with the doorway open one does. A door set
-// down in the open, or a wall with a gap beside it, fails here.
+// down in the open, or a wall with a gap beside it, fails here: the pump house of chapter 1,
+// the relay station's yard of chapter 2 and the hangar yard of chapter 3.
 TEST(LevelDoors, EachStandsInAWallThatCannotBeWalkedRound) {
-    const Mission withDoors[] = {{1, 1}, {2, 1}};
+    const Mission withDoors[] = {{1, 1}, {2, 1}, {3, 1}};
     for (const Mission m : withDoors) {
         const std::string root = "Chapters/Chapter" + std::to_string(m.chapter) + "/Mission" + std::to_string(m.mission);
         SCOPED_TRACE(root);
