@@ -716,9 +716,13 @@ void SqlitePreferenceStore::closeLog() {
             ::close(fd);
             fd = -1;
         }
-    for (std::string& q : queued_)
-        q.clear();
+    for (int k = 0; k < 2; ++k) {
+        queued_[k].clear();
+        hasRecords_[k].store(false);
+    }
     active_ = 0;
+    state_[0].store(kOwned);
+    state_[1].store(kFree);
 }
 
 void SqlitePreferenceStore::replayLog() {
@@ -737,6 +741,10 @@ void SqlitePreferenceStore::replayLog() {
     }
     record_.reserve(256);
     active_ = 1 - files.older;
+    for (int k = 0; k < 2; ++k)
+        hasRecords_[k].store(!queued_[k].empty());
+    state_[active_].store(kOwned);
+    state_[1 - active_].store(queued_[1 - active_].empty() ? kFree : kHanded);
     std::lock_guard lock(applyMutex_);
     applyQueued(); // when SQLite refuses, the records stay and the applier tries again
 }
@@ -750,14 +758,15 @@ bool SqlitePreferenceStore::appendToLog(std::string_view key, const std::int32_t
     record.key = key;
     encodeLogRecord(record_, record);
     record_.append(kLogEnd, sizeof kLogEnd); // overwritten by the next record
-    int index = 0;
-    std::size_t offset = 0;
-    {
-        std::lock_guard lock(queueMutex_);
-        index = active_;
-        offset = queued_[index].size();
-        appending_ = true;
+    int expected = kOwned;
+    if (!state_[active_].compare_exchange_strong(expected, kAppending, std::memory_order_acq_rel,
+                                                 std::memory_order_acquire)) {
+        if (expected == kHanded) // the applier took it, once the other file was empty
+            active_ = 1 - active_;
+        state_[active_].store(kAppending, std::memory_order_relaxed);
     }
+    const int index = active_;
+    const std::size_t offset = queued_[index].size();
     // One write within one page: a kill after it returns leaves the whole record in the
     // kernel's hands, and a kill during it leaves the end mark before it in place. A record
     // that would cross a page starts the next one; only then does the mark before it say so.
@@ -774,19 +783,26 @@ bool SqlitePreferenceStore::appendToLog(std::string_view key, const std::int32_t
     if (!ok && written > 0 && ::pwrite(logFd_[index], kLogEnd, sizeof kLogEnd, static_cast<off_t>(offset)) < 0) {
         // left as it is: the end mark before it still stands unless this write replaced it
     }
-    {
-        std::lock_guard lock(queueMutex_);
-        if (ok) {
-            std::string& queued = queued_[index];
-            if (start != offset) {
-                queued.append(kLogNextPage, sizeof kLogNextPage);
-                queued.resize(start, '\0');
-            }
-            queued.append(record_, 0, record_.size() - sizeof kLogEnd);
+    if (ok) {
+        std::string& queued = queued_[index];
+        if (start != offset) {
+            queued.append(kLogNextPage, sizeof kLogNextPage);
+            queued.resize(start, '\0');
         }
-        appending_ = false;
+        queued.append(record_, 0, record_.size() - sizeof kLogEnd);
+        hasRecords_[index].store(true, std::memory_order_relaxed);
     }
-    wake_.notify_one();
+    state_[index].store(kOwned, std::memory_order_release);
+    // Hand the file over when the applier has nothing, and go on in the other one.
+    if (ok && !options_.deferApplying && state_[1 - index].load(std::memory_order_acquire) == kFree) {
+        int owned = kOwned;
+        if (state_[index].compare_exchange_strong(owned, kHanded, std::memory_order_acq_rel)) {
+            active_ = 1 - index;
+            state_[active_].store(kOwned, std::memory_order_relaxed);
+            handOvers_.fetch_add(1, std::memory_order_release);
+            handOvers_.notify_one();
+        }
+    }
     if (!ok) {
         errno = written >= 0 && error == 0 ? ENOSPC : error;
         return false;
@@ -826,19 +842,31 @@ bool SqlitePreferenceStore::applyRecords(std::string_view bytes) {
 }
 
 bool SqlitePreferenceStore::applyQueued() {
-    int order[2];
-    {
-        std::lock_guard lock(queueMutex_);
-        order[0] = 1 - active_;
-        order[1] = active_;
-    }
-    for (const int k : order)
-        if (!queued_[k].empty()) {
-            if (!applyRecords(queued_[k]))
+    // The applier's file first: its records are older.
+    const int other = 1 - active_;
+    if (state_[other].load(std::memory_order_acquire) == kHanded) {
+        if (!queued_[other].empty()) {
+            if (!applyRecords(queued_[other]))
                 return false;
-            emptyLogFile(k, true);
+            emptyLogFile(other, true);
         }
-    return true;
+        state_[other].store(kFree, std::memory_order_release);
+    }
+    // Then ours, kept from the applier meanwhile; it may have taken it a moment ago.
+    int expected = kOwned;
+    const bool ours = state_[active_].compare_exchange_strong(expected, kAppending, std::memory_order_acq_rel,
+                                                              std::memory_order_acquire);
+    bool ok = true;
+    if ((ours || expected == kHanded) && !queued_[active_].empty()) {
+        ok = applyRecords(queued_[active_]);
+        if (ok)
+            emptyLogFile(active_, true);
+    }
+    if (ours)
+        state_[active_].store(kOwned, std::memory_order_release);
+    else if (expected == kHanded && ok)
+        state_[active_].store(kFree, std::memory_order_release);
+    return ok;
 }
 
 void SqlitePreferenceStore::emptyLogFile(int index, bool truncate) {
@@ -849,67 +877,91 @@ void SqlitePreferenceStore::emptyLogFile(int index, bool truncate) {
     if (!emptied) {
         // committed already: a replay of these records after a kill changes nothing
     }
-    std::lock_guard lock(queueMutex_);
     queued_[index].clear();
+    hasRecords_[index].store(false, std::memory_order_relaxed);
+}
+
+int SqlitePreferenceStore::takeWork() {
+    for (int k = 0; k < 2; ++k)
+        if (state_[k].load(std::memory_order_acquire) == kHanded)
+            return k;
+    for (int k = 0; k < 2; ++k)
+        if (hasRecords_[k].load(std::memory_order_acquire) && state_[1 - k].load(std::memory_order_acquire) == kFree) {
+            int owned = kOwned;
+            if (state_[k].compare_exchange_strong(owned, kHanded, std::memory_order_acq_rel))
+                return k;
+            return -2;
+        }
+    return -1;
 }
 
 void SqlitePreferenceStore::runApplier() {
-    // The game's thread appends to the active file; this thread commits the other one
-    // and empties it, then takes the active one over while the game appends to the
-    // emptied one. Nothing is logged from here: the log belongs to the game's thread.
+    // The game's thread appends to one file and hands it over when this thread has none;
+    // this thread commits it and empties it. Nothing is logged from here: the log belongs
+    // to the game's thread.
     using namespace std::chrono_literals;
     bool failed = false, logToFold = false;
-    std::unique_lock lock(queueMutex_);
-    const auto ready = [this] {
-        return stopping_ || !queued_[1 - active_].empty() || (!queued_[active_].empty() && !appending_);
-    };
     for (;;) {
-        if (options_.deferApplying) {
-            wake_.wait(lock, [this] { return stopping_; });
-        } else if (failed) {
-            wake_.wait_for(lock, 100ms, [this] { return stopping_; }); // SQLite refused: again in a while
-        } else if (logToFold && options_.checkpointFrames > 0) {
-            // 20 ms without a write: fold SQLite's log into the database, so that the
-            // file on its own holds every value and its log starts again from the beginning.
-            if (!wake_.wait_for(lock, 20ms, ready)) {
-                lock.unlock();
-                {
-                    std::lock_guard apply(applyMutex_);
-                    int logFrames = -1, backfilled = -1;
-                    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &backfilled) ==
-                            SQLITE_OK &&
-                        backfilled > 0)
-                        checkpoints_.fetch_add(1, std::memory_order_relaxed);
-                }
-                logToFold = false;
-                lock.lock();
-                continue;
+        int drain = -1;
+        {
+            std::unique_lock lock(wakeMutex_);
+            if (options_.deferApplying) {
+                wake_.wait(lock, [this] { return stopping_; });
+                return;
             }
-        } else {
-            wake_.wait(lock, ready);
+            if (failed) // SQLite refused: again in a while
+                wake_.wait_for(lock, 100ms, [this] { return stopping_; });
+            if (stopping_)
+                return;
+            const auto ready = [&] { return stopping_ || (drain = takeWork()) >= 0; };
+            if (!ready()) {
+                if (drain == -2) {
+                    wake_.wait_for(lock, 1ms, ready); // a write is under way
+                } else if (logToFold && options_.checkpointFrames > 0) {
+                    // 20 ms without a write: fold SQLite's log into the database, so that the
+                    // file on its own holds every value and its log starts again from the beginning.
+                    if (!wake_.wait_for(lock, 20ms, ready)) {
+                        lock.unlock();
+                        std::lock_guard apply(applyMutex_);
+                        int logFrames = -1, backfilled = -1;
+                        if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                                      &backfilled) == SQLITE_OK &&
+                            backfilled > 0)
+                            checkpoints_.fetch_add(1, std::memory_order_relaxed);
+                        logToFold = false;
+                        continue;
+                    }
+                } else {
+                    // Nothing anywhere: sleep until the next hand-over (or the stop); a
+                    // hand-over after the count was read ends the wait at once.
+                    const std::uint32_t seen = handOvers_.load(std::memory_order_acquire);
+                    if (!ready()) {
+                        lock.unlock();
+                        handOvers_.wait(seen, std::memory_order_acquire);
+                        continue;
+                    }
+                }
+            }
+            if (stopping_)
+                return;
         }
-        if (stopping_)
-            return;
-        if (queued_[1 - active_].empty()) {
-            if (appending_ || queued_[active_].empty())
-                continue;
-            active_ = 1 - active_;
-        }
-        const int drain = 1 - active_;
-        lock.unlock();
+        if (drain < 0)
+            continue;
         {
             std::lock_guard apply(applyMutex_);
-            // The game's thread may have applied it meanwhile (a write that could not go
-            // to the log goes straight to the database after everything before it).
+            // The game's thread may have committed it meanwhile (a write that cannot go to
+            // the log goes straight to the database, after everything before it).
             failed = false;
-            if (!queued_[drain].empty()) {
-                failed = !applyRecords(queued_[drain]);
-                if (!failed)
+            if (state_[drain].load(std::memory_order_acquire) == kHanded) {
+                if (!queued_[drain].empty())
+                    failed = !applyRecords(queued_[drain]);
+                if (!failed) {
                     emptyLogFile(drain, false);
+                    state_[drain].store(kFree, std::memory_order_release);
+                }
             }
         }
         logToFold = logToFold || !failed;
-        lock.lock();
     }
 }
 
@@ -917,10 +969,12 @@ void SqlitePreferenceStore::stopApplier() {
     if (!applier_.joinable())
         return;
     {
-        std::lock_guard lock(queueMutex_);
+        std::lock_guard lock(wakeMutex_);
         stopping_ = true;
     }
     wake_.notify_one();
+    handOvers_.fetch_add(1, std::memory_order_release);
+    handOvers_.notify_all();
     applier_.join();
     stopping_ = false;
 }

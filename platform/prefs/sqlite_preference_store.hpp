@@ -130,8 +130,13 @@ private:
     // Applies the records in `bytes` in one transaction; the caller holds applyMutex_.
     bool applyRecords(std::string_view bytes);
     // Applies every record still in the log, oldest file first, and empties the files;
-    // the caller holds applyMutex_. False when SQLite refused (the records stay).
+    // the caller (the game's thread) holds applyMutex_. False when SQLite refused (the
+    // records stay).
     bool applyQueued();
+    // The file the applier is to commit: handed over, or taken from the game's thread when
+    // it has records and the other file is empty. -1: none; -2: records, but a write is
+    // under way.
+    int takeWork();
     void emptyLogFile(int index, bool truncate);
     void runApplier();
     void stopApplier();
@@ -161,12 +166,18 @@ private:
     int logFd_[2] = {-1, -1};   // the two log files; the first also holds the lock
     std::uint64_t nextSequence_ = 1;
     std::string record_;        // the record being written
-    std::mutex queueMutex_;     // guards what follows, up to applyMutex_; never held across I/O
+    // Who has each log file: the game's thread (kOwned; kAppending while a write is under
+    // way), the applier (kHanded: to commit and empty), or nobody (kFree: empty). They
+    // change hands only by atomic exchange, so the game's thread never waits for the applier.
+    enum FileState : int { kOwned, kAppending, kHanded, kFree };
+    std::atomic<int> state_[2] = {kOwned, kFree};
+    std::atomic<bool> hasRecords_[2] = {false, false};
+    int active_ = 0;            // the file the game's thread has
+    std::string queued_[2];     // each file's records not yet committed, used by whoever has it
+    std::atomic<std::uint32_t> handOvers_{0}; // counts hand-overs (and the stop); the idle applier waits on it
+    std::mutex wakeMutex_;      // the applier's timed waits; the game's thread never takes it
     std::condition_variable wake_;
-    int active_ = 0;            // the file the game's thread appends to
-    bool appending_ = false;    // a write into the active file is under way
-    bool stopping_ = false;
-    std::string queued_[2];     // each file's records not yet committed to the database
+    bool stopping_ = false;     // under wakeMutex_
     std::mutex applyMutex_;     // held while anything runs SQLite statements on db_
     std::thread applier_;
     std::atomic<std::uint64_t> checkpoints_{0};
