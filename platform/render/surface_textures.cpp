@@ -33,6 +33,7 @@ const std::array<SurfaceInfo, SurfaceTextures::count> table = {{
     {"snow", 5.0f, 0.012f, 0.65f},
     {"asphalt", 4.0f, 0.004f, 0.85f},
     {"water", 6.0f, 0.01f, 0.1f},
+    {"painted_steel", 4.0f, 0.006f, 0.55f},
 }};
 
 float clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
@@ -230,11 +231,48 @@ Texel water(float u, float v) {
     return {c, 0.5f + 0.3f * ripples * 0.5f + 0.2f * w, 0.08f};
 }
 
+// Steel plates in four courses, the joints of one course set half a plate from the next,
+// welded along every joint; the paint is a little different on each plate, rubbed through
+// here and there, and rust runs down the plate from the seam above.
+Texel paintedSteel(float u, float v) {
+    const int courses = 4, plates = 2;
+    const float cy = v * courses;
+    const int course = static_cast<int>(cy);
+    const float fy = cy - static_cast<float>(course);  // 0 at the seam above, 1 at the one below
+    const float cx = u * plates + (course % 2 ? 0.5f : 0.0f);
+    const int plate = static_cast<int>(std::floor(cx)) % plates;
+    const float fx = cx - std::floor(cx);
+    const float tone = hash01(plate, course, 51);
+    const float wash = fbm(u, v, 4, 4, 52);
+    const float peel = fbm(u, v, 64, 2, 53);  // the paint's own grain
+    glm::vec3 c = glm::vec3(0.5f, 0.52f, 0.54f) * (0.94f + 0.12f * tone + 0.1f * wash + 0.04f * peel);
+    // Grime gathers on the lower edge of each plate.
+    c *= 1.0f - 0.12f * smooth(0.7f, 1.0f, fy);
+    // Rust streaks hang from the seam above: thin in u, each its own length.
+    const float streakLine = smooth(0.0f, 0.3f, fbm(u, 0.37f, 32, 3, 54));
+    const float streakLength = 0.25f + 0.6f * clamp01(0.5f + fbm(u, 0.71f, 8, 2, 55));
+    const float streak = streakLine * clamp01(1.0f - fy / streakLength) * (0.75f + 0.25f * fbm(u, v, 16, 2, 56));
+    const glm::vec3 rust = mix3(glm::vec3(0.42f, 0.2f, 0.08f), glm::vec3(0.6f, 0.33f, 0.14f), clamp01(0.5f + peel));
+    c = mix3(c, rust, 0.9f * streak);
+    // Chips where the paint has worn through to bare, rusting steel.
+    const float chip = smooth(0.4f, 0.46f, fbm(u, v, 16, 3, 57)) * smooth(0.0f, 0.3f, fbm(u, v, 4, 2, 58));
+    c = mix3(c, rust * 0.7f, chip);
+    // The weld beads: a raised, rippled line along each joint, darker than the paint.
+    const float seamY = std::min(fy, 1.0f - fy) / courses;  // texture units from the joint
+    const float seamX = std::min(fx, 1.0f - fx) / plates;
+    const float bead = std::max(1.0f - smooth(0.0f, 0.004f, seamY), 1.0f - smooth(0.0f, 0.004f, seamX));
+    const float ripple = 0.5f + 0.5f * std::sin((seamY < seamX ? u : v) * 6.2831853f * 96.0f);
+    c = mix3(c, glm::vec3(0.3f, 0.29f, 0.28f) * (0.9f + 0.2f * ripple), bead * 0.85f);
+    const float height = 0.45f + 0.05f * wash + 0.03f * peel - 0.08f * chip + bead * (0.3f + 0.1f * ripple);
+    return {c, height, 0.55f + 0.35f * std::max(streak, chip)};
+}
+
 Texel flat(float, float) { return {glm::vec3(1.0f), 1.0f, 0.8f}; }
 
 using Recipe = Texel (*)(float, float);
 constexpr Recipe recipes[SurfaceTextures::count] = {flat,   concrete, brick, plaster, wood,    corrugated, rustedSteel,
-                                                    sand,   grass,    gravel, snow,   asphalt, water};
+                                                    sand,   grass,    gravel, snow,   asphalt, water,
+                                                    paintedSteel};
 
 std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); }
 float toLinear(float c) { return c * c; }  // the shaders' gamma 2

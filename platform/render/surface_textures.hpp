@@ -1,10 +1,10 @@
 #pragma once
 // Generated surfaces: concrete, brick, plaster, wood planks, corrugated metal, rusted
-// steel, sand, grass, gravel, snow, asphalt and water, each a tiling map of colour (gamma 2)
-// with its relief in alpha, made from noise and patterns at start-up. The shader bends the
-// normal by the relief's slope (bump mapping from screen-space derivatives, so no tangent
-// frame or second texture read) and takes each surface's roughness from the table, lowered
-// in the hollows. Layer 0 is "flat": white and level, so a material without a surface draws
+// steel, sand, grass, gravel, snow, asphalt, water and welded plates of painted steel, each
+// a tiling map of colour (gamma 2) with its relief in alpha, made from noise and patterns at
+// start-up. The shader bends the normal by the relief's slope (bump mapping from screen-space
+// derivatives, so no tangent frame or second texture read) and takes each surface's roughness
+// from the table, lowered in the hollows. Layer 0 is "flat": white and level, so a material without a surface draws
 // as its colour alone.
 //
 // Generation is deterministic; `SurfaceTextures::load` keeps the result in a cache file and
@@ -29,8 +29,8 @@ struct SurfaceInfo {
 class SurfaceTextures {
 public:
     static constexpr int size = 256;       // texels on a side
-    static constexpr int count = 13;       // layers, the flat one included
-    static constexpr std::uint32_t version = 5;  // bump when the recipes change: old caches are regenerated
+    static constexpr int count = 14;       // layers, the flat one included
+    static constexpr std::uint32_t version = 6;  // bump when the recipes change: old caches are regenerated
 
     static const std::array<SurfaceInfo, count>& surfaces();
     // Layer of the surface of that name, 0 (flat) for an empty or unknown name.
