@@ -45,6 +45,7 @@ struct View {
     std::vector<const char*> clicks = {};  // buttons clicked in turn, a frame after each
     int width = 640, height = 360;         // the picture's size (a multiple of the block)
     enum class End { None, Pause, Complete, Failed } end = End::None;  // the screen brought up before the picture
+    std::vector<const char*> hidden = {};  // objects hidden from the start
 };
 
 // One window and renderer for the whole suite.
@@ -72,6 +73,11 @@ std::vector<std::uint8_t> draw(const View& v) {
         engine.activatePendingScene();
         SceneRenderer scene(*gl().renderer);
         scene.setViewport({v.width, v.height});
+        for (const char* path : v.hidden) {
+            GameObject* o = engine.scene().find(path);
+            if (o == nullptr) return rgba;
+            o->setActive(false);
+        }
         for (int i = 0; i < v.frames; ++i) engine.frame(1.0f / 60);
         for (const char* path : v.clicks) {
             GameObject* o = engine.scene().find(path);
@@ -186,6 +192,40 @@ TEST(StoreShowcase, TheModelIsShadedTurnsAndFollowsTheSelection) {
     EXPECT_GE(faces, 3) << "the model reads as one flat colour";
     EXPECT_GT(changedLater, 200) << "the model does not turn";
     EXPECT_GT(changedNext, 200) << "the next weapon looks the same";
+}
+
+// The store's model fills the preview area (a quarter to two thirds across, two fifths to
+// 0.85 up) on a tablet, a 16:9 phone and a tall phone, and stays inside it: the model's
+// pixels are those that change when it is hidden.
+TEST(StoreShowcase, TheModelFillsThePreviewOnEveryScreenShape) {
+    ASSERT_NE(gl().renderer, nullptr) << "no GL context";
+    for (const auto& [w, h] : {std::pair{384, 288}, std::pair{640, 360}, std::pair{624, 288}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        View shown{"store", 3};
+        shown.width = w;
+        shown.height = h;
+        View empty = shown;
+        empty.hidden = {"Store/Panels/GunsPanel/Shotgun/Model"};
+        const std::vector<std::uint8_t> a = draw(shown), b = draw(empty);
+        ASSERT_EQ(a.size(), static_cast<std::size_t>(w * h * 4));
+        ASSERT_EQ(b.size(), a.size());
+        int x0 = w, x1 = -1, y0 = h, y1 = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)) * 4;
+                const int d = std::abs(3 * (a[i] - b[i]) + 6 * (a[i + 1] - b[i + 1]) + (a[i + 2] - b[i + 2])) / 10;
+                if (d <= 12) continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        ASSERT_GE(x1, 0) << "no model is drawn";
+        const float left = 0.25f * w, right = 0.65f * w, top = 0.15f * h, bottom = 0.6f * h, margin = 2.0f;
+        EXPECT_GE(x0, left - margin);
+        EXPECT_LE(x1, right + margin);
+        EXPECT_GE(y0, top - margin);
+        EXPECT_LE(y1, bottom + margin);
+        // Nearly broadside at this frame: the gun spans most of the width.
+        EXPECT_GT(x1 - x0, 0.75f * (right - left)) << "the model is small in its preview";
+    }
 }
 
 // The main menu's live view: the place of the chapter last played, drawn behind the panels
