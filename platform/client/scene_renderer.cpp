@@ -1,12 +1,17 @@
 #include "platform/client/scene_renderer.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <thread>
 
 #include "platform/client/captions.hpp"
 #include "platform/client/environment.hpp"
 #include "platform/client/particle_simulator.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/physics_models.hpp"
 #include "platform/core/play_settings.hpp"
 #include "platform/core/render_models.hpp"
+#include "platform/core/user_folders.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/window/touch_controls.hpp"
 
@@ -43,12 +48,67 @@ SceneRenderer::SceneRenderer(GlRenderer& renderer) : renderer_(renderer), textur
 void SceneRenderer::render(Engine& engine) {
     fill(engine);
     if (!drawing_) return;
+    if (ambientPending_ && hasCamera_) updateAmbient(engine);
     // The player's picture settings, in force from this frame.
     if (const PlaySettings* play = engine.service<PlaySettings>()) {
         renderer_.setRenderScale(play->renderScale);
         renderer_.setShadowMapSize(play->shadows == ShadowQuality::Off ? 0 : play->shadows == ShadowQuality::Low ? 1024 : 2048);
     }
     renderer_.render(frame_, viewport_.x, viewport_.y);
+}
+
+AmbientBakeSettings SceneRenderer::defaultAmbientSettings() {
+    AmbientBakeSettings s;
+#ifdef __EMSCRIPTEN__
+    // One thread in the browser: coarser cells and fewer rays keep the first frame quick.
+    s.cellSize = 1.0f;
+    s.rays = 24;
+#endif
+    return s;
+}
+
+std::string SceneRenderer::defaultAmbientCache() {
+#ifdef __EMSCRIPTEN__
+    return {};  // the page keeps no cache between visits
+#else
+    return (userCacheFolder() / "ambient").string();
+#endif
+}
+
+void SceneRenderer::gatherAmbientBoxes(Engine& engine, std::vector<AmbientBox>& out) {
+    out.clear();
+    constexpr std::uint32_t bodyParts = 1u << 13;  // the enemies' own hit boxes move with them
+    for (Collider* c : engine.findObjectsOfType<Collider>()) {
+        if (!c->enabled() || c->isTrigger() || c->attachedRigidbody() != nullptr) continue;
+        if (c->typeName() == "CharacterController") continue;
+        const GameObject& o = c->gameObject();
+        if (bodyParts & (1u << static_cast<unsigned>(o.layer))) continue;
+        out.push_back(AmbientBox::fromLocal(o.localToWorld(), c->center, c->localHalfExtents()));
+    }
+}
+
+void SceneRenderer::updateAmbient(Engine& engine) {
+    ambientPending_ = false;
+    std::vector<AmbientBox> boxes;
+    gatherAmbientBoxes(engine, boxes);
+    const std::uint64_t key = ambientBakeKey(boxes, ambientSettings);
+    if (key == ambientKey_ && !ambient_.empty()) return;
+    ambientKey_ = key;
+#ifdef __EMSCRIPTEN__
+    const int threads = 1;
+#else
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+#endif
+    AmbientBakeReport report;
+    ambient_ = loadOrBakeAmbientVolume(ambientCache, boxes, ambientSettings, threads, &report);
+    if (!ambient_.empty() && !report.fromDisk) {
+        char line[160];
+        std::snprintf(line, sizeof line, "Ambient occlusion: %zu boxes baked into %dx%dx%d cells of %.2f m in %.0f ms",
+                      boxes.size(), ambient_.size.x, ambient_.size.y, ambient_.size.z, ambient_.cellSize,
+                      report.milliseconds);
+        log(line);
+    }
+    renderer_.setAmbientVolume(ambient_);
 }
 
 void SceneRenderer::fill(Engine& engine) {

@@ -5,12 +5,14 @@
 // minimap, the immediate-mode GUI buttons, the touch controls and the stats overlay.
 // The frame description is reused, so steady play allocates nothing.
 #include <optional>
+#include <string>
 
 #include <glm/glm.hpp>
 
 #include "platform/client/scene_ui.hpp"
 #include "platform/client/texture_library.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/render/ambient_volume.hpp"
 #include "platform/render/frame.hpp"
 
 namespace sf {
@@ -54,12 +56,26 @@ public:
     // The UI part, for its minimap layout.
     SceneUi& ui() { return ui_; }
 
+    // The ambient occlusion of the running scene's static geometry, baked at its first drawn
+    // frame (or read from `ambientCache`, a folder; empty keeps nothing) and drawn with it.
+    AmbientBakeSettings ambientSettings = defaultAmbientSettings();
+    std::string ambientCache = defaultAmbientCache();
+    static AmbientBakeSettings defaultAmbientSettings();
+    static std::string defaultAmbientCache();
+    // The solid static boxes the bake casts against: static colliders that are not triggers,
+    // bodies or characters, of active objects.
+    static void gatherAmbientBoxes(Engine& engine, std::vector<AmbientBox>& out);
+    // The volume in use (empty before the first drawn frame of a scene with geometry).
+    const AmbientVolume& ambientVolume() const { return ambient_; }
+    void sceneActivated(Engine&) override { ambientPending_ = true; }
+
 private:
     void fillCamera(Engine& engine);
     void fillMeshes(Engine& engine);
     void fillLights(Engine& engine);
     void fillParticles(Engine& engine);
     void appendHighlight();
+    void updateAmbient(Engine& engine);
 
     GlRenderer& renderer_;
     TextureLibrary textures_;
@@ -74,6 +90,9 @@ private:
     std::optional<glm::vec4> highlight_;
     bool hasCamera_ = false;
     const GameObject* camera_ = nullptr;  // the drawing camera's object, this frame
+    AmbientVolume ambient_;
+    std::uint64_t ambientKey_ = 0;
+    bool ambientPending_ = true;
 };
 
 } // namespace sf

@@ -49,8 +49,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &spriteVbo_);
     glDeleteVertexArrays(1, &spriteVao_);
-    const GLuint looks[] = {surfaceColorTex_, cloudTex_, shadowTex_, stillShadowTex_};
-    glDeleteTextures(4, looks);
+    const GLuint looks[] = {surfaceColorTex_, cloudTex_, shadowTex_, stillShadowTex_, ambientTex_};
+    glDeleteTextures(5, looks);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteFramebuffers(1, &stillShadowFbo_);
     glDeleteFramebuffers(1, &sceneFbo_);
@@ -81,7 +81,8 @@ bool GlRenderer::init(const RendererSettings& settings) {
                             l("uLightCount"), l("uLightPosRange[0]"), l("uLightColor[0]"), l("uLightDirCos[0]"), l("uCameraPos"),
                             l("uFog"), l("uFogColor")},
                            l("uSurfaceColor"), l("uSurfaceBump[0]"), l("uSurfaceRoughness[0]"), l("uShadowMap"), l("uShadowMatrix"),
-                           l("uShadowParams"), l("uSurfaceRepeat[0]"), l("uSurfaceGain[0]"), l("uGroundAmbient"), l("uExposure")};
+                           l("uShadowParams"), l("uSurfaceRepeat[0]"), l("uSurfaceGain[0]"), l("uGroundAmbient"), l("uExposure"),
+                           l("uAmbientVolume"), l("uAmbientScale"), l("uAmbientOffset")};
     };
     lu_ = litUniforms(litProgram_);
     luTextured_ = litUniforms(litTexturedProgram_);
@@ -215,6 +216,32 @@ void GlRenderer::initLook() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGenVertexArrays(1, &emptyVao_);
+    glGenTextures(1, &ambientTex_);
+    setAmbientVolume({});
+}
+
+void GlRenderer::setAmbientVolume(const AmbientVolume& volume) {
+    if (ambientTex_ == 0) return;
+    glBindTexture(GL_TEXTURE_3D, ambientTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (volume.empty()) {
+        // One open cell: every lookup reads the whole sky.
+        const std::uint8_t open = 255;
+        glTexImage3D(GL_TEXTURE_3D, 0, GL_R8, 1, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &open);
+        ambientScale_ = glm::vec3(0.0f);
+        ambientOffset_ = glm::vec3(0.5f);
+    } else {
+        glTexImage3D(GL_TEXTURE_3D, 0, GL_R8, volume.size.x, volume.size.y, volume.size.z, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     volume.cells.data());
+        ambientScale_ = 1.0f / (glm::vec3(volume.size) * volume.cellSize);
+        ambientOffset_ = -volume.origin * ambientScale_;
+    }
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_3D, 0);
 }
 
 bool GlRenderer::makeShadowTarget(GLuint& tex, GLuint& fbo, int side) {
@@ -699,6 +726,8 @@ void GlRenderer::setLitUniforms(const FrameDescription& f, const glm::mat4& view
     glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceColorTex_);
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, sampledShadowTex_ != 0 ? sampledShadowTex_ : shadowTex_);
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_3D, ambientTex_);
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -713,6 +742,9 @@ void GlRenderer::setLitUniforms(const FrameDescription& f, const glm::mat4& view
     glUniform1f(lu.exposure, look.exposure);
     glUniform1i(lu.surfaceColor, 1);
     glUniform1i(lu.shadowMap, 3);
+    glUniform1i(lu.ambientVolume, 4);
+    glUniform3fv(lu.ambientScale, 1, glm::value_ptr(ambientScale_));
+    glUniform3fv(lu.ambientOffset, 1, glm::value_ptr(ambientOffset_));
     float repeat[16] = {}, bump[16] = {}, rough[16] = {};
     glm::vec3 gain[16] = {};
     for (std::uint32_t i = 0; i < SurfaceTextures::count; ++i) {

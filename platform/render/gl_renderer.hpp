@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/ambient_volume.hpp"
 #include "platform/render/effect_mesher.hpp"
 #include "platform/render/font.hpp"
 #include "platform/render/frame.hpp"
@@ -77,6 +78,9 @@ public:
     glm::ivec2 sceneTargetSize() const { return sceneSize_; }
     // Texels on a side of the sun's shadow map; 0 draws no sun shadows.
     void setShadowMapSize(int side);
+    // The baked sky visibility of the level drawn, which darkens the ambient light of the lit
+    // look; an empty volume leaves the ambient as it is.
+    void setAmbientVolume(const AmbientVolume& volume);
 
     // Reads the last frame back as RGBA8, row 0 at the top.
     void readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
@@ -136,7 +140,7 @@ private:
     struct LitUniforms {
         MeshUniforms mesh;
         GLint surfaceColor, surfaceBump, surfaceRoughness, shadowMap, shadowMatrix, shadowParams, surfaceRepeat, surfaceMean,
-            groundAmbient, exposure;
+            groundAmbient, exposure, ambientVolume, ambientScale, ambientOffset;
     };
     void setLitUniforms(const FrameDescription& f, const glm::mat4& viewProj, const LitUniforms& lu);
     struct SkyUniforms { GLint invViewProj, cameraPos, zenith, horizon, toSun, sunShown, sunParams, cloudColor, clouds; };
@@ -161,6 +165,8 @@ private:
     // (only while something in the map moves; otherwise the still map is looked up itself).
     GLuint shadowFbo_ = 0, shadowTex_ = 0, stillShadowFbo_ = 0, stillShadowTex_ = 0, emptyVao_ = 0;
     GLuint sampledShadowTex_ = 0;
+    GLuint ambientTex_ = 0;
+    glm::vec3 ambientScale_{0.0f}, ambientOffset_{0.5f};  // world position to the volume's 0..1
     glm::mat4 shadowMatrix_{1.0f};
     glm::vec3 shadowBoxMin_{0.0f}, shadowBoxMax_{0.0f};  // the fitted map's volume in the sun's view
     glm::mat4 shadowView_{1.0f};

@@ -23,6 +23,8 @@ layout(location = 12) in uint iLightEnd;
 const int MAX_SURFACES = 16;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+uniform vec3 uAmbientScale;   // world to the ambient volume's 0..1
+uniform vec3 uAmbientOffset;
 uniform float uSurfaceRepeat[MAX_SURFACES];   // repeats per metre
 uniform vec3 uSurfaceGain[MAX_SURFACES];      // 1 / the mean linear colour of each layer
 uniform float uSurfaceBump[MAX_SURFACES];     // metres of relief for the relief's 0..1
@@ -30,6 +32,7 @@ uniform float uSurfaceRoughness[MAX_SURFACES];
 invariant gl_Position;
 out vec3 vWorld;
 out vec3 vShadow;
+out vec3 vAmbient;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -64,6 +67,8 @@ void main() {
     vTint = iTint;
     // Looked up a few centimetres off the surface, against shadow acne.
     vShadow = (uShadowMatrix * vec4(p.xyz + normalize(vNormal) * 0.05, 1.0)).xyz * 0.5 + 0.5;
+    // The ambient volume is read a little off the surface, clear of the solid behind it.
+    vAmbient = (p.xyz + normalize(vNormal) * 0.4) * uAmbientScale + uAmbientOffset;
     gl_Position = uViewProj * p;
 }
 )";
@@ -77,6 +82,7 @@ const char* const litFragment = R"(
 const int MAX_LIGHTS = 32;
 in vec3 vWorld;
 in vec3 vShadow;
+in vec3 vAmbient;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -91,6 +97,7 @@ flat in vec2 vSurfaceBumpRough; // metres of relief for the relief's 0..1, rough
 uniform sampler2D uMainTex;
 uniform highp sampler2DArray uSurfaceColor;   // colour (gamma 2), relief in alpha
 uniform highp sampler2DShadow uShadowMap;
+uniform mediump sampler3D uAmbientVolume;     // the sky seen past the level's static geometry
 uniform vec4 uShadowParams;                   // strength (0 none), texel size, fade start, 1 / fade length
 uniform int uUnlit;
 uniform vec3 uSunDirection;   // towards the sun
@@ -146,7 +153,12 @@ void main() {
     float f2 = f1 * f1;
     float spec = (gloss + 8.0) * 0.04 * (0.04 + 0.96 * f2 * f2 * f1) * exp2(gloss * 1.44 * (max(dot(n, h), 0.0) - 1.0));
 
-    vec3 diffuse = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5) * (0.7 + 0.3 * sc.a) + uSunColor * ndl;
+    // Ambient occlusion: a surface facing up sees all of the open sky, one facing sideways or
+    // down half of it; what the level's static geometry takes beyond that darkens the ambient
+    // (squared: the light that does come in has bounced about the crowded place first).
+    float ao = clamp(texture(uAmbientVolume, vAmbient).r / (0.5 + 0.5 * max(geo.y, 0.0)), 0.0, 1.0);
+    ao *= ao;
+    vec3 diffuse = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5) * (0.7 + 0.3 * sc.a) * ao + uSunColor * ndl;
     for (int i = 0; i < vLightEnd; ++i) {
         if ((vLightMask & (1u << uint(i))) == 0u) continue;
         vec3 toLight = uLightPosRange[i].xyz - vWorld;

@@ -165,6 +165,45 @@ TEST_F(RendererTest, LitLookShadowsTheGroundUnderABoxAndDrawsTheSky) {
     EXPECT_NEAR(pixelAt({0, 0, 0}).g, pixelAt({4, 0, 0}).g, 6);
 }
 
+// Under ambient light alone the floor at a wall's foot reads as the open floor does, until
+// the wall's baked ambient volume is drawn with: then the foot is darker and the open floor
+// stays as it was.
+TEST_F(RendererTest, AmbientVolumeDarkensTheFloorAtAWallsFootOnly) {
+    frame.look.enabled = true;
+    frame.look.cloudCover = 0.0f;
+    frame.look.groundAmbient = glm::vec3{0.2f};
+    frame.camera.position = {0, 5, -7};
+    frame.camera.rotation = glm::angleAxis(glm::radians(35.0f), glm::vec3{1, 0, 0});
+    frame.sun.intensity = 0.0f;
+    frame.sun.ambient = glm::vec3{0.6f};
+    MeshInstance ground;
+    ground.mesh = renderer->primitive(Primitive::Plane);
+    ground.world = glm::scale(glm::mat4(1.0f), glm::vec3{3.0f});
+    ground.material.color = glm::vec4{0.7f, 0.7f, 0.7f, 1.0f};
+    frame.meshes.push_back(ground);
+    MeshInstance wall = box({0, 1.5f, 2.15f}, glm::vec4{0.7f, 0.7f, 0.7f, 1.0f});
+    wall.world = glm::scale(wall.world, {8.0f, 3.0f, 0.3f});
+    frame.meshes.push_back(wall);
+    const glm::vec3 foot{0, 0, 1.75f}, open{0, 0, -3.5f};
+
+    draw();
+    const glm::ivec4 footBefore = pixelAt(foot), openBefore = pixelAt(open);
+    EXPECT_NEAR(footBefore.g, openBefore.g, 4);
+
+    AmbientBox floorBox, wallBox;
+    floorBox.center = {0, -0.5f, 0};
+    floorBox.half = {15, 0.5f, 15};
+    wallBox.center = {0, 1.5f, 2.15f};
+    wallBox.half = {4, 1.5f, 0.15f};
+    renderer->setAmbientVolume(bakeAmbientVolume({floorBox, wallBox}, AmbientBakeSettings{}, 1));
+    draw();
+    const glm::ivec4 footAfter = pixelAt(foot), openAfter = pixelAt(open);
+    renderer->setAmbientVolume({});
+    EXPECT_LT(footAfter.g, openAfter.g - 15) << "foot " << footAfter.g << ", open " << openAfter.g;
+    EXPECT_NEAR(openAfter.g, openBefore.g, 3);
+    EXPECT_GT(footAfter.g, 10) << "darker, not black";
+}
+
 // Shadow quality: off draws the ground under the box as lit as beside it; the low map
 // still shadows it.
 TEST_F(RendererTest, ShadowQualityOffDrawsNoSunShadowAndLowStillDoes) {
