@@ -169,6 +169,8 @@ void PhysicsWorld::remove(ColliderId id) {
     s.records[id.value].reset();
 }
 
+void PhysicsWorld::settle() { state_->broadphase.settle(); }
+
 bool PhysicsWorld::contains(ColliderId id) const { return state_->find(id) != nullptr; }
 
 void PhysicsWorld::setEnabled(ColliderId id, bool enabled) {

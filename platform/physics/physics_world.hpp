@@ -52,6 +52,10 @@ public:
     BodyId addBody(const ColliderDesc& collider, const BodyDesc& body);
     // Removes a collider (and its body); trigger pairs it was part of report Leave.
     void remove(ColliderId id);
+    // Objects join the broadphase's tree when it is next used (a query, a step), many in one
+    // pass; this puts those waiting in now, so a scene that just came in is complete before
+    // its first step.
+    void settle();
     // True while the handle names a live object.
     bool contains(ColliderId id) const;
 

@@ -63,17 +63,6 @@ void PhysicsWorldState::addToWorld(ColliderRecord& r) {
         world->addCollisionObject(r.object.get(), group, filter);
     }
     r.inWorld = true;
-    // The broadphase's tree takes each new object beside its nearest; objects added in a
-    // row (a scene's file order, a grid) make it a long chain that every later insertion
-    // and query walks. Rebuilt top-down once as many were added as it held after its last
-    // rebuild (so whenever it has doubled, however many left it since), it stays shallow. The
-    // split is worked out down to groups of 8 (Bullet's default of 128 pairs up each
-    // group's leaves in quadratic time, which costs more than the chain).
-    const int leaves = broadphase.m_sets[0].m_leaves;
-    if (++addedSinceBalanced >= 64 && addedSinceBalanced >= leaves - addedSinceBalanced) {
-        broadphase.m_sets[0].optimizeTopDown(8);
-        addedSinceBalanced = 0;
-    }
 }
 
 void PhysicsWorldState::removeFromWorld(ColliderRecord& r) {
@@ -179,6 +168,136 @@ void PhysicsWorldState::enlist(std::unique_ptr<ColliderRecord> record) {
         scratchInside.reserve(2 * records.size());
     }
     if (r.enabled) addToWorld(r);
+}
+
+// ---------------------------------------------------------------- the broadphase
+
+namespace {
+
+// The pairs a newly settled object makes with objects that were in the broadphase before it.
+struct EarlierPairs : btDbvt::ICollide {
+    btDbvtBroadphase* broadphase = nullptr;
+    btDbvtProxy* proxy = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+        auto* other = static_cast<btDbvtProxy*>(leaf->data);
+        if (other == proxy || other->m_uniqueId > proxy->m_uniqueId) return;
+        broadphase->m_paircache->addOverlappingPair(other, proxy);
+        ++broadphase->m_newpairs;
+    }
+};
+
+btDbvtNode* newNode() { return new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode(); }
+
+} // namespace
+
+btBroadphaseProxy* BulkBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int, void* user,
+                                               int group, int mask, btDispatcher*) {
+    // What Bullet's own createProxy does, but the tree and the pairs wait for settle().
+    auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16)) btDbvtProxy(aabbMin, aabbMax, user, group, mask);
+    proxy->stage = m_stageCurrent;
+    proxy->m_uniqueId = ++m_gid;
+    proxy->leaf = nullptr;
+    btDbvtProxy*& list = m_stageRoots[m_stageCurrent];
+    proxy->links[0] = nullptr;
+    proxy->links[1] = list;
+    if (list) list->links[0] = proxy;
+    list = proxy;
+    waiting_.push_back(proxy);
+    return proxy;
+}
+
+void BulkBroadphase::settle() {
+    if (waiting_.empty()) return;
+    btDbvt& tree = m_sets[DYNAMIC_SET];
+    const int count = static_cast<int>(waiting_.size());
+    addedSinceBalanced_ += count;
+    // The tree is rebuilt top-down once as many were added as it held after its last rebuild
+    // (so whenever it has doubled, however many left it since): it stays shallow for queries
+    // and later insertions. The split is worked out down to groups of 8 (Bullet's default of
+    // 128 pairs up each group's leaves in quadratic time, which costs more than it saves).
+    const bool rebuild = addedSinceBalanced_ >= 64 && addedSinceBalanced_ >= tree.m_leaves + count - addedSinceBalanced_;
+    if (!rebuild) {
+        for (btDbvtProxy* p : waiting_) p->leaf = tree.insert(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), p);
+    } else {
+        // Any tree over the new leaves will do before the rebuild: pairs of them, pairs of
+        // pairs, ..., then joined to the old root.
+        scratch_.clear();
+        for (btDbvtProxy* p : waiting_) {
+            btDbvtNode* leaf = newNode();
+            leaf->volume = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+            leaf->parent = nullptr;
+            leaf->data = p;
+            leaf->childs[1] = nullptr;
+            p->leaf = leaf;
+            scratch_.push_back(leaf);
+        }
+        if (tree.m_root) scratch_.push_back(tree.m_root);
+        while (scratch_.size() > 1) {
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i + 1 < scratch_.size(); i += 2) {
+                btDbvtNode* node = newNode();
+                node->parent = nullptr;
+                node->childs[0] = scratch_[i];
+                node->childs[1] = scratch_[i + 1];
+                Merge(scratch_[i]->volume, scratch_[i + 1]->volume, node->volume);
+                scratch_[i]->parent = scratch_[i + 1]->parent = node;
+                scratch_[kept++] = node;
+            }
+            if (scratch_.size() % 2) scratch_[kept++] = scratch_.back();
+            scratch_.resize(kept);
+        }
+        tree.m_root = scratch_.front();
+        tree.m_leaves += count;
+        tree.optimizeTopDown(8);
+        addedSinceBalanced_ = 0;
+    }
+    // Each finds its pairs in the order they were added, against both trees, as it would
+    // have on its own.
+    EarlierPairs pairs;
+    pairs.broadphase = this;
+    for (btDbvtProxy* p : waiting_) {
+        pairs.proxy = p;
+        m_sets[DYNAMIC_SET].collideTVNoStackAlloc(m_sets[DYNAMIC_SET].m_root, p->leaf->volume, stack_, pairs);
+        m_sets[FIXED_SET].collideTVNoStackAlloc(m_sets[FIXED_SET].m_root, p->leaf->volume, stack_, pairs);
+    }
+    waiting_.clear();
+}
+
+void BulkBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    settle();
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+
+void BulkBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                             btDispatcher* dispatcher) {
+    settle();
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+}
+
+void BulkBroadphase::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
+                             const btVector3& aabbMin, const btVector3& aabbMax) {
+    settle();
+    btDbvtBroadphase::rayTest(from, to, callback, aabbMin, aabbMax);
+}
+
+void BulkBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    settle();
+    btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
+}
+
+void BulkBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    settle();
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+}
+
+void BulkBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+    const_cast<BulkBroadphase*>(this)->settle();
+    btDbvtBroadphase::getBroadphaseAabb(aabbMin, aabbMax);
+}
+
+void BulkBroadphase::resetPool(btDispatcher* dispatcher) {
+    settle();
+    btDbvtBroadphase::resetPool(dispatcher);
 }
 
 } // namespace sf

@@ -30,6 +30,40 @@ public:
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
+// Bullet's two-tree broadphase, taking objects in bulk. A new object gets its proxy at once,
+// but joins the tree, and finds what it overlaps, only when the broadphase is next used: a
+// query, a step, a move or a removal settles every waiting object first, so nothing outside
+// ever sees one half in. Objects added in a row (a scene coming in) then join in one pass: the
+// tree is built top-down once over all of them, where one at a time each walked down a tree
+// that a scene's file order makes a long chain and the tree was rebuilt as it doubled. Each
+// waiting object finds the pairs it makes with the objects added before it, in the order they
+// were added, which is what adding them one by one found.
+class BulkBroadphase : public btDbvtBroadphase {
+public:
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* user,
+                                   int group, int mask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
+                 const btVector3& aabbMin, const btVector3& aabbMax) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+    void resetPool(btDispatcher* dispatcher) override;
+
+    // Puts every waiting object in the tree and records its pairs.
+    void settle();
+    // Objects not in the tree yet.
+    std::size_t waiting() const { return waiting_.size(); }
+
+private:
+    std::vector<btDbvtProxy*> waiting_;
+    std::vector<btDbvtNode*> scratch_;
+    btNodeStack stack_;
+    int addedSinceBalanced_ = 0; // leaves put in the dynamic tree since it was last rebuilt
+};
+
 struct BodyState {
     float mass = 1.0f;
     bool kinematic = false;
@@ -94,7 +128,7 @@ public:
 
     btDefaultCollisionConfiguration configuration;
     TriggerAwareDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    BulkBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btGhostPairCallback ghostPairs;
     std::unique_ptr<CappedDynamicsWorld> world;
@@ -107,7 +141,6 @@ public:
     std::vector<TriggerEvent> pending;
     std::vector<ColliderId> scratchInside;
     std::vector<const btCollisionObject*> scratchCandidates;
-    int addedSinceBalanced = 0; // objects added to the broadphase's tree since it was last rebuilt
     float stepSeconds = kPhysicsStep;
     bool queriesHitTriggers = true;
 };

@@ -278,6 +278,8 @@ void ScenePhysics::render(Engine&) {
     }
 }
 
+void ScenePhysics::sceneActivated(Engine&) { world_.settle(); }
+
 void ScenePhysics::syncPose(const Collider& c) {
     if (const ColliderId id = colliderId(c)) syncEntry(id, entries_.at(id.value));
 }

@@ -50,6 +50,8 @@ public:
     // Last call before the frame's destruction: colliders taken out earlier and now being
     // destroyed hear their Leaves while they still exist.
     void render(Engine&) override;
+    // A new scene's colliders join the broadphase together, now rather than at its first step.
+    void sceneActivated(Engine&) override;
 
     // --- PhysicsBackend: component hooks
     void colliderEnabled(Collider&) override;

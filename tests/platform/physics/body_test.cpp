@@ -1,6 +1,8 @@
 // Rigid bodies: momentum from forces, impulses and torques; flags; poses; determinism.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/platform/physics/physics_fixture.hpp"
 
 namespace sf::test {
@@ -83,6 +85,28 @@ TEST_F(BodyTest, RestsOnTheFloorUnlessCollisionIsIgnoredOrLayersDoNotCollide) {
         if (!c.fallsThrough) {
             EXPECT_NEAR(w.pose(box).position.y, 0.5f, 0.02f) << c.name;
         }
+    }
+}
+
+// New colliders wait to join the broadphase until it is next used, many together. Crates put
+// in before the floor tiles under them (so each pair is found by the tile) land on them, and
+// a ray cast before any step already meets the tiles; one tile goes in on its own, three
+// hundred as one batch.
+TEST_F(BodyTest, CratesLandOnAndRaysMeetFloorTilesAddedAfterThem) {
+    for (const int tiles : {1, 300}) {
+        PhysicsWorld w;
+        std::vector<BodyId> crates;
+        for (int i = 0; i < 3; ++i) crates.push_back(w.addBody(boxAt({i * 2.0f, 1, 0}, glm::vec3(0.25f)), BodyDesc{}));
+        // Tiles of 1 x 1 along x from -0.5 (or one tile wide enough for all three crates).
+        for (int i = 0; i < tiles; ++i) {
+            const float width = tiles == 1 ? 8.0f : 1.0f;
+            w.addCollider(boxAt({i * 1.0f - 0.5f + width / 2, -0.5f, 0}, {width / 2, 0.5f, 0.5f}));
+        }
+        WorldHit hit;
+        ASSERT_TRUE(w.raycast({4.25f, 5, 0}, {0, -1, 0}, 10, kAllLayers, hit)) << tiles;
+        EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f) << tiles;
+        for (int i = 0; i < 120; ++i) w.step();
+        for (BodyId crate : crates) EXPECT_NEAR(w.pose(crate).position.y, 0.25f, 0.02f) << tiles;
     }
 }
 
