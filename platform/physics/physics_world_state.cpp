@@ -170,6 +170,44 @@ void PhysicsWorldState::enlist(std::unique_ptr<ColliderRecord> record) {
     if (r.enabled) addToWorld(r);
 }
 
+// ---------------------------------------------------------------- the pair cache
+
+namespace {
+// Every object in the world carries its record.
+int& pairsOf(btBroadphaseProxy* proxy) {
+    return static_cast<ColliderRecord*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer())
+        ->pairs;
+}
+} // namespace
+
+btBroadphasePair* CountingPairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    const int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+    if (getNumOverlappingPairs() > before) {
+        ++pairsOf(a);
+        ++pairsOf(b);
+    }
+    return pair;
+}
+
+void* CountingPairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) {
+    const int before = getNumOverlappingPairs();
+    void* info = btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
+    if (getNumOverlappingPairs() < before) {
+        --pairsOf(a);
+        --pairsOf(b);
+    }
+    return info;
+}
+
+void CountingPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (pairsOf(proxy) > 0) btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+}
+
+void CountingPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (pairsOf(proxy) > 0) btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+}
+
 // ---------------------------------------------------------------- the broadphase
 
 namespace {

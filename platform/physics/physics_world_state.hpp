@@ -30,6 +30,18 @@ public:
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
+// Bullet's hashed pair cache, counting each object's pairs. Bullet looks through every pair
+// twice for each object that leaves the world (once to free their contact algorithms, once
+// to drop them), which made taking a scene's objects out cost their number times its pairs;
+// an object in no pair now leaves without either pass.
+class CountingPairCache : public btHashedOverlappingPairCache {
+public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+    void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+};
+
 // Bullet's two-tree broadphase, taking objects in bulk. A new object gets its proxy at once,
 // but joins the tree, and finds what it overlaps, only when the broadphase is next used: a
 // query, a step, a move or a removal settles every waiting object first, so nothing outside
@@ -40,6 +52,7 @@ public:
 // were added, which is what adding them one by one found.
 class BulkBroadphase : public btDbvtBroadphase {
 public:
+    explicit BulkBroadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) {}
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* user,
                                    int group, int mask, btDispatcher* dispatcher) override;
     void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
@@ -88,6 +101,7 @@ struct ColliderRecord {
     float friction = 0.6f;
     float restitution = 0.0f;
     void* user = nullptr;
+    int pairs = 0; // broadphase pairs this object is in
     std::unique_ptr<BodyState> body;
     // Colliders inside this trigger after the last step, sorted by id.
     std::vector<ColliderId> inside;
@@ -128,7 +142,8 @@ public:
 
     btDefaultCollisionConfiguration configuration;
     TriggerAwareDispatcher dispatcher{&configuration};
-    BulkBroadphase broadphase;
+    CountingPairCache pairCache;
+    BulkBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     btGhostPairCallback ghostPairs;
     std::unique_ptr<CappedDynamicsWorld> world;
