@@ -1,6 +1,8 @@
 #include "platform/core/json_tree.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 namespace sf {
@@ -123,7 +125,179 @@ struct JsonTreeReader {
     template <class Exception> bool parse_error(std::size_t, const std::string&, const Exception& e) { throw e; }
 };
 
+// Reads the plain run of JSON that content files are made of at once: ASCII strings with
+// the short escapes, numbers a 64-bit integer or a double holds, and nothing else. Anything
+// past that (a \\u escape, a byte above 127, a fault) makes it give up, and the text goes
+// to nlohmann's parser, which reads the rest of the language and words the faults. What it
+// accepts, that parser accepts as the same values.
+class PlainReader {
+public:
+    PlainReader(JsonTreeReader& events, std::string_view text)
+        : events_(events), at_(text.data()), end_(text.data() + text.size()) {}
+
+    bool read() {
+        space();
+        if (!value(0)) return false;
+        space();
+        return at_ == end_;
+    }
+
+private:
+    void space() {
+        while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+    }
+    bool literal(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word)
+            return false;
+        at_ += word.size();
+        return true;
+    }
+    // A string into scratch_, the opening quote already read.
+    bool string() {
+        scratch_.clear();
+        for (;;) {
+            const char* run = at_;
+            while (at_ != end_ && *at_ != '"' && *at_ != '\\' && static_cast<unsigned char>(*at_) >= 0x20 &&
+                   static_cast<unsigned char>(*at_) < 0x80)
+                ++at_;
+            scratch_.append(run, at_);
+            if (at_ == end_) return false;
+            if (*at_ == '"') {
+                ++at_;
+                return true;
+            }
+            if (*at_ != '\\' || ++at_ == end_) return false; // a control character or a byte above 127
+            switch (*at_++) {
+            case '"': scratch_ += '"'; break;
+            case '\\': scratch_ += '\\'; break;
+            case '/': scratch_ += '/'; break;
+            case 'b': scratch_ += '\b'; break;
+            case 'f': scratch_ += '\f'; break;
+            case 'n': scratch_ += '\n'; break;
+            case 'r': scratch_ += '\r'; break;
+            case 't': scratch_ += '\t'; break;
+            default: return false; // \\u and anything else
+            }
+        }
+    }
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+    bool number() {
+        const char* first = at_;
+        if (at_ != end_ && *at_ == '-') ++at_;
+        if (at_ == end_ || !digit(*at_)) return false;
+        if (*at_ == '0') ++at_;
+        else
+            while (at_ != end_ && digit(*at_)) ++at_;
+        bool integer = true;
+        if (at_ != end_ && *at_ == '.') {
+            integer = false;
+            if (++at_ == end_ || !digit(*at_)) return false;
+            while (at_ != end_ && digit(*at_)) ++at_;
+        }
+        if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+            integer = false;
+            if (++at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
+            if (at_ == end_ || !digit(*at_)) return false;
+            while (at_ != end_ && digit(*at_)) ++at_;
+        }
+        // An integer: unsigned unless negative, as the document has it; one too long for
+        // 64 bits is left to the full parser.
+        if (integer) {
+            if (*first == '-') {
+                std::int64_t v = 0;
+                const auto r = std::from_chars(first, at_, v);
+                return r.ec == std::errc() && r.ptr == at_ && events_.number_integer(v);
+            }
+            std::uint64_t v = 0;
+            const auto r = std::from_chars(first, at_, v);
+            return r.ec == std::errc() && r.ptr == at_ && events_.number_unsigned(v);
+        }
+        double v = 0;
+        const auto r = std::from_chars(first, at_, v);
+        return r.ec == std::errc() && r.ptr == at_ && std::isfinite(v) && events_.number_float(v, empty_);
+    }
+    bool value(int depth) {
+        if (at_ == end_ || depth > kDeepest) return false;
+        switch (*at_) {
+        case '{': {
+            ++at_;
+            events_.start_object(0);
+            space();
+            if (at_ != end_ && *at_ == '}') {
+                ++at_;
+                return events_.end_object();
+            }
+            for (;;) {
+                if (at_ == end_ || *at_ != '"') return false;
+                ++at_;
+                if (!string()) return false;
+                events_.key(scratch_);
+                space();
+                if (at_ == end_ || *at_ != ':') return false;
+                ++at_;
+                space();
+                if (!value(depth + 1)) return false;
+                space();
+                if (at_ == end_) return false;
+                if (*at_ == '}') {
+                    ++at_;
+                    return events_.end_object();
+                }
+                if (*at_ != ',') return false;
+                ++at_;
+                space();
+            }
+        }
+        case '[': {
+            ++at_;
+            events_.start_array(0);
+            space();
+            if (at_ != end_ && *at_ == ']') {
+                ++at_;
+                return events_.end_array();
+            }
+            for (;;) {
+                if (!value(depth + 1)) return false;
+                space();
+                if (at_ == end_) return false;
+                if (*at_ == ']') {
+                    ++at_;
+                    return events_.end_array();
+                }
+                if (*at_ != ',') return false;
+                ++at_;
+                space();
+            }
+        }
+        case '"':
+            ++at_;
+            return string() && events_.string(scratch_);
+        case 't': return literal("true") && events_.boolean(true);
+        case 'f': return literal("false") && events_.boolean(false);
+        case 'n': return literal("null") && events_.null();
+        default: return number();
+        }
+    }
+
+    static constexpr int kDeepest = 512; // deeper is left to the full parser
+    JsonTreeReader& events_;
+    const char* at_;
+    const char* end_;
+    std::string scratch_;
+    const std::string empty_;
+};
+
 JsonTree JsonTree::parse(std::string_view text) {
+    {
+        JsonTree tree;
+        tree.nodes_.reserve(text.size() / 8 + 1);
+        tree.slots_.reserve(text.size() / 8 + 1);
+        tree.chars_.reserve(text.size() / 4 + 1);
+        JsonTreeReader reader{tree, {}, {}};
+        reader.pending.reserve(64);
+        reader.open.reserve(16);
+        if (PlainReader(reader, text).read()) return tree;
+    }
     JsonTree tree;
     // Roughly one value per 8 bytes of a scene file and a quarter of it in names.
     tree.nodes_.reserve(text.size() / 8 + 1);

@@ -44,6 +44,8 @@ TEST(JsonTree, HoldsAndWalksWhatTheDocumentHolds) {
         // Every kind of number and scalar; a number too big for an integer becomes a float.
         R"([0, -9223372036854775808, 18446744073709551615, 123456789012345678901234567890, 1e-7, true, false, null, "", "x\"y\\n"])",
         R"("just a string")",
+        R"({"esc": "tab\t slash\/ quote\" back\\ \b\f\r", "n": [-0, 0, 1E+2, 2.5e-3, -1.5E-7, 0.1, 1e308]})",
+        " \t\r\n[ 1 , { } , [ ] , \"\" ] \n",
         "7",
         R"({"deep": [[[[{"k": [{}]}]]]], "many": {"m0": 0, "m1": 1, "m2": 2, "m3": 3, "m4": 4, "m5": 5, "m6": 6, "m7": 7, "m8": 8, "m9": 9, "m10": 10}})",
     };
@@ -61,11 +63,15 @@ TEST(JsonTree, HoldsAndWalksWhatTheDocumentHolds) {
 
 TEST(JsonTree, FindsMembersAmongFewAndMany) {
     std::string text = "{";
-    for (int i = 0; i < 40; ++i) text += (i ? ", " : "") + ("\"k" + std::to_string(i) + "\": " + std::to_string(i));
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i);
+        text.append(i ? ", \"k" : "\"k").append(n).append("\": ").append(n);
+    }
     text += R"(, "k7": "again"})";
     const JsonTree tree = JsonTree::parse(text);
     for (int i = 0; i < 40; ++i) {
-        const JsonValue v = tree.root().find("k" + std::to_string(i));
+        const std::string key = std::string("k").append(std::to_string(i));
+        const JsonValue v = tree.root().find(key);
         ASSERT_TRUE(v) << i;
         if (i == 7) EXPECT_EQ(v.string(), "again");
         else EXPECT_EQ(v.number(), i);
