@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <type_traits>
+#include <unordered_map>
 
 #include "platform/core/fields.hpp"
 #include "platform/core/render_models.hpp"
@@ -395,17 +396,31 @@ void SceneBuilder::applyMaterialMaps() {
 }
 
 void SceneBuilder::checkRequired() const {
+    // What each type needs looking at, worked out at its first component: most types have
+    // no required field and are no button, and a scene holds thousands of them.
+    struct Checks {
+        bool required = false, button = false;
+    };
+    std::unordered_map<const ComponentType*, Checks> checksOf;
     for (const auto& e : entries_) {
         if (!e->object) continue;
         for (const auto& c : e->object->components()) {
             const ComponentType* type = ComponentRegistry::global().find(c->typeName());
             if (!type) continue;
-            for (const auto& f : type->fields)
-                if (f.required && f.unset(*c))
-                    fail(e->path, "component '" + type->name + "': field '" + f.name +
-                                      "': a required reference is not set (or null)");
+            auto [at, first] = checksOf.try_emplace(type);
+            if (first) {
+                at->second.required = std::any_of(type->fields.begin(), type->fields.end(),
+                                                  [](const FieldInfo& f) { return f.required; });
+                at->second.button = dynamic_cast<const Button*>(c.get()) != nullptr;
+            }
+            const Checks checks = at->second;
+            if (checks.required)
+                for (const auto& f : type->fields)
+                    if (f.required && f.unset(*c))
+                        fail(e->path, "component '" + type->name + "': field '" + f.name +
+                                          "': a required reference is not set (or null)");
             // A button may only be bound to an operation whose references are set.
-            if (const auto* button = dynamic_cast<const Button*>(c.get()))
+            if (const auto* button = checks.button ? dynamic_cast<const Button*>(c.get()) : nullptr)
                 for (const ButtonCall& call : button->onClick) {
                     if (!call.target) continue;
                     for (const auto& tc : call.target->components()) {
