@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace sf {
@@ -213,8 +215,22 @@ private:
             return r.ec == std::errc() && r.ptr == at_ && events_.number_unsigned(v);
         }
         double v = 0;
+#if defined(__cpp_lib_to_chars)
         const auto r = std::from_chars(first, at_, v);
-        return r.ec == std::errc() && r.ptr == at_ && std::isfinite(v) && events_.number_float(v, empty_);
+        if (r.ec != std::errc() || r.ptr != at_) return false;
+#else
+        // A standard library without from_chars for doubles (the browser's): strtod on a
+        // terminated copy; the game never changes the C locale, so the point is '.'.
+        char text[64];
+        const auto length = static_cast<std::size_t>(at_ - first);
+        if (length >= sizeof text) return false;
+        std::memcpy(text, first, length);
+        text[length] = '\0';
+        char* stop = nullptr;
+        v = std::strtod(text, &stop);
+        if (stop != text + length) return false;
+#endif
+        return std::isfinite(v) && events_.number_float(v, empty_);
     }
     bool value(int depth) {
         if (at_ == end_ || depth > kDeepest) return false;
